@@ -1,0 +1,4 @@
+// Benchmarks of the blending engine.
+#include <benchmark/benchmark.h>
+
+BENCHMARK_MAIN();

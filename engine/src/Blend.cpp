@@ -1,0 +1,1 @@
+// Blend: filled in by its own change.

@@ -1,0 +1,1 @@
+// Canvas: filled in by its own change.

@@ -1,0 +1,1 @@
+// Mask: filled in by its own change.

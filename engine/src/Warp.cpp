@@ -1,0 +1,1 @@
+// Warp: filled in by its own change.
