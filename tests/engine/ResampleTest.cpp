@@ -1,1 +1,184 @@
+// pyrDown, pyrUp and resampleTo: sizes, taps and the exact float arithmetic.
+#include "veldrin/Resample.h"
+
+#include "TestImages.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace veldrin {
+namespace {
+
+using test::makeImage;
+using test::makeRamp;
+using test::sameBits;
+using test::sameImage;
+
+FloatPixel at(const ImageBuffer& image, int32_t x, int32_t y) {
+    return image.pixels[static_cast<size_t>(y) * image.width + x];
+}
+
+// The four-tap mean in the order the box filter adds.
+FloatPixel mean4(const FloatPixel& a, const FloatPixel& b, const FloatPixel& c,
+                 const FloatPixel& d) {
+    return {(a.r + b.r + c.r + d.r) * 0.25f, (a.g + b.g + c.g + d.g) * 0.25f,
+            (a.b + b.b + c.b + d.b) * 0.25f, (a.a + b.a + c.a + d.a) * 0.25f};
+}
+
+TEST(PyrDown, SizesTruncateAndNeverFallBelowOne) {
+    struct Case {
+        int32_t w, h, outW, outH;
+    };
+    for (const Case& c : {Case{5, 3, 2, 1}, Case{1, 1, 1, 1}, Case{1, 4, 1, 2}, Case{1, 9, 1, 4},
+                          Case{1920, 1080, 960, 540}, Case{3, 1, 1, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        const ImageBuffer out = pyrDown(makeRamp(c.w, c.h));
+        EXPECT_EQ(out.width, c.outW);
+        EXPECT_EQ(out.height, c.outH);
+        EXPECT_EQ(out.pixels.size(), static_cast<size_t>(c.outW) * c.outH);
+    }
+}
+
+TEST(PyrDown, AveragesTwoByTwoBlocksAndSkipsTheOddEdge) {
+    const ImageBuffer in = makeRamp(5, 3);
+    const ImageBuffer out = pyrDown(in);
+    EXPECT_TRUE(
+        sameBits(at(out, 0, 0), mean4(at(in, 0, 0), at(in, 1, 0), at(in, 0, 1), at(in, 1, 1))));
+    EXPECT_TRUE(
+        sameBits(at(out, 1, 0), mean4(at(in, 2, 0), at(in, 3, 0), at(in, 2, 1), at(in, 3, 1))));
+}
+
+TEST(PyrDown, SingleColumnAndPixelRepeatTheirTaps) {
+    ImageBuffer one = makeImage(1, 1);
+    one.pixels[0] = {0.1f, 0.2f, 0.3f, 0.4f};
+    EXPECT_TRUE(sameBits(pyrDown(one).pixels[0],
+                         mean4(one.pixels[0], one.pixels[0], one.pixels[0], one.pixels[0])));
+
+    const ImageBuffer column = makeRamp(1, 4);
+    const ImageBuffer out = pyrDown(column);
+    EXPECT_TRUE(sameBits(at(out, 0, 0), mean4(at(column, 0, 0), at(column, 0, 0), at(column, 0, 1),
+                                              at(column, 0, 1))));
+    EXPECT_EQ(at(out, 0, 0).r, 0.5f);
+}
+
+TEST(PyrUp, StretchesWithEdgeRepeat) {
+    ImageBuffer in = makeImage(2, 1);
+    in.pixels[1].r = 1.0f;
+    const ImageBuffer out = pyrUp(in, 4, 1);
+    ASSERT_EQ(out.pixels.size(), 4u);
+    const float expected[] = {0.0f, 0.25f, 0.75f, 1.0f};
+    for (int x = 0; x < 4; ++x) {
+        EXPECT_EQ(out.pixels[x].r, expected[x]) << x;
+    }
+}
+
+TEST(PyrUp, OnePixelFillsEveryOutputPixel) {
+    ImageBuffer in = makeImage(1, 1);
+    in.pixels[0] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const ImageBuffer out = pyrUp(in, 2, 2);
+    for (const FloatPixel& p : out.pixels) {
+        EXPECT_TRUE(sameBits(p, in.pixels[0]));
+    }
+}
+
+TEST(PyrUp, SameSizeIsAnExactCopy) {
+    const ImageBuffer in = test::makeRandom(7, 5, 42);
+    EXPECT_TRUE(sameImage(pyrUp(in, 7, 5), in));
+}
+
+TEST(PyrUp, FollowsTheWrittenArithmetic) {
+    // A reduction by a non-integer factor, checked against the formula evaluated here.
+    const ImageBuffer in = test::makeRandom(7, 5, 3);
+    const ImageBuffer out = pyrUp(in, 4, 3);
+    const float scaleX = 7.0f / 4.0f;
+    const float scaleY = 5.0f / 3.0f;
+    for (int32_t y = 0; y < 3; ++y) {
+        for (int32_t x = 0; x < 4; ++x) {
+            const float sy = (static_cast<float>(y) + 0.5f) * scaleY - 0.5f;
+            const float sx = (static_cast<float>(x) + 0.5f) * scaleX - 0.5f;
+            const int32_t y0 = static_cast<int32_t>(std::floor(sy));
+            const int32_t x0 = static_cast<int32_t>(std::floor(sx));
+            const float fy = sy - std::floor(sy);
+            const float fx = sx - std::floor(sx);
+            const int32_t xa = std::min(std::max(x0, 0), 6), xb = std::min(std::max(x0 + 1, 0), 6);
+            const int32_t ya = std::min(std::max(y0, 0), 4), yb = std::min(std::max(y0 + 1, 0), 4);
+            const float r = (1.0f - fx) * (1.0f - fy) * at(in, xa, ya).r +
+                            fx * (1.0f - fy) * at(in, xb, ya).r +
+                            (1.0f - fx) * fy * at(in, xa, yb).r + fx * fy * at(in, xb, yb).r;
+            EXPECT_TRUE(sameBits(at(out, x, y).r, r)) << x << ", " << y;
+        }
+    }
+}
+
+TEST(PyrUp, ZeroSizedResultHasNoPixels) {
+    const ImageBuffer out = pyrUp(makeImage(0, 0), 0, 3);
+    EXPECT_EQ(out.width, 0);
+    EXPECT_EQ(out.height, 3);
+    EXPECT_TRUE(out.pixels.empty());
+}
+
+TEST(ResampleTo, ExactSizeReturnsTheBufferItself) {
+    ImageBuffer in = makeRamp(640, 480);
+    const FloatPixel* storage = in.pixels.data();
+    const ImageBuffer out = resampleTo(std::move(in), 640, 480);
+    EXPECT_EQ(out.pixels.data(), storage);
+}
+
+TEST(ResampleTo, EmptySidesGiveBlankBuffers) {
+    struct Case {
+        int32_t inW, inH, w, h, outW, outH;
+    };
+    for (const Case& c : {Case{8, 8, 0, 5, 0, 5}, Case{0, 0, 4, 3, 4, 3}, Case{8, 8, -2, 3, 0, 3},
+                          Case{5, 0, 2, 2, 2, 2}}) {
+        SCOPED_TRACE(testing::Message() << c.inW << "x" << c.inH << " -> " << c.w << "x" << c.h);
+        const ImageBuffer out = resampleTo(makeRamp(c.inW, c.inH), c.w, c.h);
+        EXPECT_EQ(out.width, c.outW);
+        EXPECT_EQ(out.height, c.outH);
+        ASSERT_EQ(out.pixels.size(), static_cast<size_t>(c.outW) * c.outH);
+        for (const FloatPixel& p : out.pixels) {
+            EXPECT_TRUE(sameBits(p, FloatPixel{}));
+        }
+    }
+}
+
+TEST(ResampleTo, HalvesWhileTwiceTheTargetThenFinishesBilinearly) {
+    struct Case {
+        int32_t inW, inH, w, h;
+        int halvings;
+        bool bilinear;
+    };
+    const Case cases[] = {
+        {8, 8, 2, 2, 2, false}, {9, 9, 2, 2, 2, false},         {10, 10, 3, 3, 1, true},
+        {4, 4, 8, 8, 0, true},  {800, 600, 200, 150, 2, false}, {1000, 100, 100, 100, 0, true},
+        {7, 3, 3, 1, 1, false}, {64, 1, 16, 1, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.inW << "x" << c.inH << " -> " << c.w << "x" << c.h);
+        const ImageBuffer in = test::makeRandom(c.inW, c.inH, 7);
+        ImageBuffer expected = in;
+        for (int i = 0; i < c.halvings; ++i) {
+            expected = pyrDown(expected);
+        }
+        if (c.bilinear) {
+            expected = pyrUp(expected, c.w, c.h);
+        }
+        ASSERT_EQ(expected.width, c.w);
+        ASSERT_EQ(expected.height, c.h);
+        EXPECT_TRUE(sameImage(resampleTo(in, c.w, c.h), expected));
+    }
+}
+
+TEST(ResampleTo, NineToTwoNeverReadsTheLastColumnOrRow) {
+    ImageBuffer in = test::makeRandom(9, 9, 11);
+    ImageBuffer poisoned = in;
+    for (int32_t i = 0; i < 9; ++i) {
+        poisoned.pixels[static_cast<size_t>(i) * 9 + 8].r = std::numeric_limits<float>::quiet_NaN();
+        poisoned.pixels[static_cast<size_t>(8) * 9 + i].r = std::numeric_limits<float>::quiet_NaN();
+    }
+    EXPECT_TRUE(sameImage(resampleTo(poisoned, 2, 2), resampleTo(in, 2, 2)));
+}
+
+} // namespace
+} // namespace veldrin
