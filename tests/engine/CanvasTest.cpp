@@ -27,16 +27,17 @@ const FloatPixel& at(const ImageBuffer& image, int32_t x, int32_t y) {
     return image.pixels[static_cast<size_t>(y) * image.width + x];
 }
 
-// Every pixel different, every value exact in float.
+// Every pixel different and exact in float; scattered rather than a ramp, so that a wrong resize
+// cannot agree with the right one by accident.
 ImageBuffer patternImage(int32_t width, int32_t height, float base = 0.0f) {
     ImageBuffer image;
     image.allocate(width, height);
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {
-            const float fx = static_cast<float>(x);
-            const float fy = static_cast<float>(y);
-            image.pixels[static_cast<size_t>(y) * width + x] = {base + fx, base + fy,
-                                                                base + fx + 64.0f * fy, 0.5f};
+            image.pixels[static_cast<size_t>(y) * width + x] = {
+                base + static_cast<float>(x), base + static_cast<float>(y),
+                base + static_cast<float>((7 * x + 13 * y) % 17),
+                static_cast<float>((x * x + 3 * y) % 11)};
         }
     }
     return image;
