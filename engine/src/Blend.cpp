@@ -14,7 +14,7 @@ namespace veldrin {
 
 namespace {
 
-// The weight of the first image at one pyramid level; the mask image's red channel carries it.
+// Mixes one pyramid level; the weight of `first` is the red channel of the mask level.
 ImageBuffer blendLevel(const ImageBuffer& first, const ImageBuffer& second,
                        const ImageBuffer& weight) {
     ImageBuffer out;

@@ -20,9 +20,10 @@ Mask blendWeightMask(const ImageBuffer& first, const ImageBuffer& second, const 
 
 // Blends `first` over `second` band by band under the Gaussian pyramid of blendWeightMask; the
 // result has first's size. Non-finite results become 0 and, unless is32f, every channel is
-// clamped to [0, 1]. A transition amount of 0 or less returns `first`, and 1 or more with a
-// uniform mask returns `second`, as exact copies without that clean-up. A `second` of another
-// size is resampled to first's size first; an empty `first` gives an empty copy.
+// clamped to [0, 1]. A transition amount of 0 or less returns `first`, and 1 or more with
+// MaskMode::Full and no direction returns `second`, as exact copies without that clean-up. A
+// `second` of another size is resampled to first's size first; an empty `first` gives an empty
+// copy.
 ImageBuffer blendLaplacian(const ImageBuffer& first, const ImageBuffer& second,
                            const LTParams& params, bool is32f);
 
