@@ -1,0 +1,28 @@
+// The blending engine's public interface in one include.
+//
+// Rules every engine function follows:
+// - Images are passed by constant reference when read, by value when the callee may reuse the
+//   caller's buffer (the caller moves it in), and returned by value; nothing keeps a reference to
+//   a caller's image after it returns, and no state is kept between calls.
+// - The four channels of a pixel, alpha included, are treated alike, channel by channel; nothing
+//   multiplies or divides by alpha.
+// - Pixel values are never clamped, and non-finite values pass through, until the last pass of
+//   blendLaplacian cleans the result for the host's output depth.
+// - Every per-row or per-pixel pass runs through parallel_for (maskToImage's plain copy aside),
+//   each worker writing its own rows or values; concurrent renders may call any function on
+//   different data.
+// - Arithmetic is single precision in the order each function documents (no contraction, no
+//   fast-math), except the affine warp's positions and coverage, which are double precision.
+// - Failures leave only as the standard library's allocation and length errors; a worker thread
+//   the system refuses to start has its slice run on the calling thread instead.
+#pragma once
+
+#include "veldrin/Blend.h"
+#include "veldrin/BlendSettings.h"
+#include "veldrin/Canvas.h"
+#include "veldrin/ImageBuffer.h"
+#include "veldrin/Mask.h"
+#include "veldrin/ParallelFor.h"
+#include "veldrin/Pyramid.h"
+#include "veldrin/Resample.h"
+#include "veldrin/Warp.h"
