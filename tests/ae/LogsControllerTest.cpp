@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <regex>
 
 #include "LogsController.h"
 #include "TestSupport.h"
@@ -197,7 +196,6 @@ TEST_F(LogLines, WriteTheStampThePrefixAndExactlyOneNewline) {
         {"first\nsecond", "KVT :: first\nsecond\n", "KVT :: first\nsecond\n"},
         {"", "", "\n"},
     };
-    static const std::regex stamp(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} )");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         std::filesystem::remove(home.logFile());
@@ -207,9 +205,8 @@ TEST_F(LogLines, WriteTheStampThePrefixAndExactlyOneNewline) {
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.echo);
 
         const std::string written = aetest::readFile(home.logFile());
-        std::smatch match;
-        ASSERT_TRUE(std::regex_search(written, match, stamp)) << written;
-        EXPECT_EQ(match.suffix().str(), c.fileText);
+        ASSERT_TRUE(aetest::hasStamp(written)) << written;
+        EXPECT_EQ(written.substr(aetest::kStampLength), c.fileText);
     }
 }
 

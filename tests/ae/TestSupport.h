@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -65,17 +65,31 @@ inline std::string readFile(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// The messages of the log's lines, each checked for the "<date> <time> " stamp and with the
-// stamp removed.
+// Whether text starts with a "YYYY-MM-DD hh:mm:ss " stamp.
+inline bool hasStamp(const std::string& text) {
+    const std::string shape = "dddd-dd-dd dd:dd:dd ";
+    if (text.size() < shape.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const bool digit = std::isdigit(static_cast<unsigned char>(text[i])) != 0;
+        if (shape[i] == 'd' ? !digit : text[i] != shape[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+constexpr std::size_t kStampLength = 20;
+
+// The messages of the log's lines, each checked for its stamp and with the stamp removed.
 inline std::vector<std::string> logMessages(const std::filesystem::path& path) {
-    static const std::regex stamp(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} )");
     std::vector<std::string> messages;
     std::ifstream file(path, std::ios::binary);
     std::string line;
     while (std::getline(file, line)) {
-        std::smatch match;
-        EXPECT_TRUE(std::regex_search(line, match, stamp)) << "no time stamp: " << line;
-        messages.push_back(match.empty() ? line : match.suffix().str());
+        EXPECT_TRUE(hasStamp(line)) << "no time stamp: " << line;
+        messages.push_back(hasStamp(line) ? line.substr(kStampLength) : line);
     }
     return messages;
 }
