@@ -1,0 +1,186 @@
+// The log file in its HOME form: a hidden folder in the home directory, echoed to standard output.
+#include "LogsController.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+namespace veldrin::ae {
+
+std::unique_ptr<Logger> Logger::instance;
+
+namespace {
+
+// Source lines that the log's own error messages name.
+constexpr int kNoHomeLine = 304;
+constexpr int kInitExceptionLine = 334;
+
+constexpr const char* kPrefix = "KVT :: ";
+constexpr std::size_t kMaxPathLength = 259;
+
+void ensureLogger() {
+    if (!Logger::instance) {
+        Logger::instance = std::make_unique<Logger>();
+    }
+}
+
+// Copies at most 259 characters and clears the rest of the array.
+void storePath(char (&destination)[260], const std::string& path) {
+    std::memset(destination, 0, sizeof destination);
+    std::memcpy(destination, path.data(), std::min(path.size(), kMaxPathLength));
+}
+
+// "." followed by the maker's letters and digits in lower case.
+std::string folderName(const std::string& makerName) {
+    std::string name = ".";
+    for (const char c : makerName) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte)) {
+            name += static_cast<char>(std::tolower(byte));
+        }
+    }
+    return name;
+}
+
+std::string localTimeStamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+#if defined(_WIN32)
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    char text[64] = {};
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+void logError(int line, const std::string& text) {
+    std::stringstream stream = errorStream(__FILE__, line, "LoggerInit");
+    stream << text;
+    spdlog_log(std::move(stream));
+}
+
+} // namespace
+
+std::string sourceFileName(const char* path) {
+    const std::string full = path;
+#if defined(_WIN32)
+    // Cross compilers hand Windows builds forward slashes; both end a folder there.
+    const std::size_t cut = full.find_last_of("\\/");
+#else
+    const std::size_t cut = full.find_last_of('/');
+#endif
+    return cut == std::string::npos ? full : full.substr(cut + 1);
+}
+
+std::stringstream errorStream(const char* sourcePath, int line, const char* function) {
+    std::stringstream stream;
+    stream << "ERROR [" << sourceFileName(sourcePath) << ":" << line << ":" << function << "] :: ";
+    return stream;
+}
+
+std::string LoggerInit(const std::string& appId, const std::string& makerName) {
+    ensureLogger();
+
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0') {
+        std::string result = "Failed to get HOME environment variable.";
+        logError(kNoHomeLine, result);
+        return result;
+    }
+
+    try {
+        std::string base = home;
+        if (base.back() != '/' && base.back() != '\\') {
+            base += '/';
+        }
+        const std::string folderPath = base + folderName(makerName) + "/";
+        const std::string filePath = folderPath + appId + ".log";
+        storePath(Logger::instance->logFile, filePath);
+        storePath(Logger::instance->logDir, folderPath);
+
+        std::error_code ignored;
+        std::filesystem::remove(filePath, ignored);
+
+        // Queried without the trailing separator, so that a file in the folder's place counts as
+        // existing instead of as a missing folder.
+        const std::filesystem::path folder = std::filesystem::path(folderPath).parent_path();
+        if (!std::filesystem::exists(std::filesystem::status(folder))) {
+            std::filesystem::create_directories(folder);
+            std::stringstream stream;
+            stream << "Folder \"" << folderPath << "\" doesn't exist. Creating...";
+            spdlog_log(std::move(stream));
+        }
+        return {};
+    } catch (const std::exception& e) {
+        std::string result = std::string("An error occurred in LoggerInit: ") + e.what();
+        logError(kInitExceptionLine, result);
+        return result;
+    }
+}
+
+void spdlog_log(std::string message) {
+    try {
+        ensureLogger();
+
+        std::string text = message.empty() ? message : kPrefix + message;
+
+        if (!text.empty() && text.back() != '\n') {
+            std::cout << text << '\n';
+        } else {
+            std::cout << text;
+            if (!text.empty()) {
+                text.pop_back();
+            }
+        }
+
+        // Binary, so that a line ends in "\n" on every platform.
+        std::ofstream file(Logger::instance->logFile, std::ios::app | std::ios::binary);
+        if (file.is_open()) {
+            file << localTimeStamp() << " " << text << "\n";
+        } else {
+            std::cerr << "Failed to open log file." << std::endl;
+        }
+    } catch (const std::exception& e) {
+        try {
+            std::ostringstream report;
+            report << "Log failed: " << e.what();
+            output_debug(report);
+        } catch (...) {
+            // Not even the console can be reached; the caller must still go on.
+        }
+    }
+}
+
+void spdlog_log(std::stringstream stream) {
+    try {
+        spdlog_log(stream.str());
+    } catch (const std::exception& e) {
+        try {
+            std::ostringstream report;
+            report << "Log failed: " << e.what();
+            output_debug(report);
+        } catch (...) {
+            // Not even the console can be reached; the caller must still go on.
+        }
+    }
+}
+
+void output_debug(const std::ostringstream& stream) {
+    const std::string text = stream.str();
+    if (text.empty() || text.back() == '\n') {
+        std::cout << text;
+    } else {
+        std::cout << text << '\n';
+    }
+}
+
+} // namespace veldrin::ae
