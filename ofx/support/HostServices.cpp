@@ -35,9 +35,14 @@ void loadSuites() {
         if (gHost == nullptr || gHost->fetchSuite == nullptr) {
             throw Exception::HostInadequate("no host record before the load action");
         }
-        gPropSuite = static_cast<const OfxPropertySuiteV1*>(fetchSuite(kOfxPropertySuite));
-        gEffectSuite = static_cast<const OfxImageEffectSuiteV1*>(fetchSuite(kOfxImageEffectSuite));
-        gParamSuite = static_cast<const OfxParameterSuiteV1*>(fetchSuite(kOfxParameterSuite));
+        // All or none: a partly loaded layer would pass for a loaded one.
+        const auto* prop = static_cast<const OfxPropertySuiteV1*>(fetchSuite(kOfxPropertySuite));
+        const auto* effect =
+            static_cast<const OfxImageEffectSuiteV1*>(fetchSuite(kOfxImageEffectSuite));
+        const auto* param = static_cast<const OfxParameterSuiteV1*>(fetchSuite(kOfxParameterSuite));
+        gPropSuite = prop;
+        gEffectSuite = effect;
+        gParamSuite = param;
     }
     ++gLoadCount;
 }
