@@ -41,7 +41,7 @@ HostImage::HostImage(const ImageLayout& layout)
     }
     const int rowLength = width() * components * channelBytes + layout.padding;
     storage.assign(static_cast<size_t>(rowLength) * static_cast<size_t>(height()), 0);
-    for (int row = 0; row < height(); ++row) {
+    for (int row = 0; row < height() && layout.padding > 0; ++row) {
         std::memset(storage.data() + static_cast<size_t>(row) * rowLength + rowLength -
                         layout.padding,
                     kPaddingMarker, static_cast<size_t>(layout.padding));
