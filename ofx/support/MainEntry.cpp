@@ -93,9 +93,10 @@ OfxStatus createInstance(PluginFactory& factory, OfxImageEffectHandle handle) {
 
 OfxStatus destroyInstance(OfxImageEffectHandle handle) {
     const PropertySet props = effectProps(handle);
-    std::unique_ptr<ImageEffect> effect(
-        static_cast<ImageEffect*>(props.propGetPointer(kOfxPropInstanceData)));
+    auto* effect = static_cast<ImageEffect*>(props.propGetPointer(kOfxPropInstanceData));
+    // Cleared before deleting, so that the handle never carries a freed instance.
     props.propSetPointer(kOfxPropInstanceData, nullptr);
+    delete effect;
     return kOfxStatOK;
 }
 
