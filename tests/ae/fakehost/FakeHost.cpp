@@ -131,6 +131,11 @@ void FakeHost::failCall(const std::string& function, PF_Err err) {
     failures[function] = err;
 }
 
+void FakeHost::clearFailures() {
+    std::lock_guard<std::mutex> lock(mutex);
+    failures.clear();
+}
+
 void FakeHost::removeSuite(const std::string& name, int32 version) {
     std::lock_guard<std::mutex> lock(mutex);
     missingSuites.insert({name, version});

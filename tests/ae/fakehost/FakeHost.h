@@ -115,6 +115,8 @@ public:
     // ---- failures ----------------------------------------------------------------------------
     // The named host function returns err from now on (a null pointer where it returns one).
     void failCall(const std::string& function, PF_Err err = PF_Err_INTERNAL_STRUCT_DAMAGED);
+    // Every host function answers normally again (failures set by failCall end).
+    void clearFailures();
     // AcquireSuite answers kSuiteNotFound for this suite.
     void removeSuite(const std::string& name, int32 version);
     // AcquireSuite answers success with a null suite.
