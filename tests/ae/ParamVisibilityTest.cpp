@@ -142,10 +142,12 @@ TEST_F(AfterEffectsUpdate, AMissingSuiteRaises516AndStrandsNoReference) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.suite);
+        host.restoreSuites();
         host.removeSuite(c.suite, c.version);
         EXPECT_EQ(host.send(PF_Cmd_UPDATE_PARAMS_UI, params.list()), PF_Err_BAD_CALLBACK_PARAM);
         expectBalanced(host);
     }
+    // All four suites are taken before the first reference is asked for.
     EXPECT_EQ(host.countCalls("AEGP_GetNewEffectForEffect"), 0u);
 }
 

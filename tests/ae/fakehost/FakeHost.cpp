@@ -136,6 +136,12 @@ void FakeHost::clearFailures() {
     failures.clear();
 }
 
+void FakeHost::restoreSuites() {
+    std::lock_guard<std::mutex> lock(mutex);
+    missingSuites.clear();
+    nullSuites.clear();
+}
+
 void FakeHost::removeSuite(const std::string& name, int32 version) {
     std::lock_guard<std::mutex> lock(mutex);
     missingSuites.insert({name, version});

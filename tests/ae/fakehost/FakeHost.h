@@ -117,6 +117,8 @@ public:
     void failCall(const std::string& function, PF_Err err = PF_Err_INTERNAL_STRUCT_DAMAGED);
     // Every host function answers normally again (failures set by failCall end).
     void clearFailures();
+    // Every suite is handed out normally again (removeSuite and nullSuite end).
+    void restoreSuites();
     // AcquireSuite answers kSuiteNotFound for this suite.
     void removeSuite(const std::string& name, int32 version);
     // AcquireSuite answers success with a null suite.
