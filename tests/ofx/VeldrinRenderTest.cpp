@@ -568,6 +568,31 @@ TEST_F(VeldrinRender, FailuresReturnTheirStatusAndReleaseEveryImage) {
     }
 }
 
+// The clips accept RGBA only; an input of other components is refused, not misread.
+TEST_F(VeldrinRender, InputsOtherThanRgbaAreRefused) {
+    for (const char* clip : {"Source", "Target"}) {
+        SCOPED_TRACE(clip);
+        ofxhost::Instance& fx = create(kBlendIndex);
+        auto layoutOf = [&](const char* name, const OfxRectI& bounds) {
+            ofxhost::ImageLayout layout;
+            layout.bounds = bounds;
+            if (std::string(name) == clip)
+                layout.components = kOfxImageComponentRGB;
+            return layout;
+        };
+        const auto output = std::make_shared<HostImage>(layoutOf("Output", kOut));
+        output->fill(7.0);
+        fx.clip("Source").connect(std::make_shared<HostImage>(layoutOf("Source", kSource)));
+        fx.clip("Target").connect(std::make_shared<HostImage>(layoutOf("Target", kTarget)));
+        fx.clip("Output").connect(output);
+        EXPECT_EQ(fx.render(0.0), kOfxStatErrUnsupported);
+        EXPECT_TRUE(holdsEverywhere(*output, 7.0));
+        instance.reset();
+        EXPECT_EQ(plugin->unload(), kOfxStatOK);
+        plugin.reset();
+    }
+}
+
 TEST_F(VeldrinRender, UnreadTargetMayHaveAnyDepth) {
     // At amount 0 the second image is neither read nor placed.
     ofxhost::Instance& fx = create(kBlendIndex);
