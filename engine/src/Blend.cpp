@@ -104,14 +104,15 @@ Mask blendWeightMask(const ImageBuffer& first, const ImageBuffer& second, const 
 
 namespace {
 
-// The steps every road shares: the early returns and fitting the second image to the first. Calls
-// blend(first, second on the canvas) when there is something to blend.
-template <typename Blend>
+// The steps every road shares: the early returns, whose exact copies copy(image) makes, and
+// fitting the second image to the first. Calls blend(first, second on the canvas) when there is
+// something to blend.
+template <typename Copy, typename Blend>
 ImageBuffer blendOrReturnEarly(const ImageBuffer& first, const ImageBuffer& second,
-                               const LTParams& params, Blend blend) {
+                               const LTParams& params, Copy copy, Blend blend) {
     const float t = params.transitionAmount;
     if (t <= 0.0f || first.pixels.empty()) {
-        return first;
+        return copy(first);
     }
     // Callers bring both images onto one canvas; anything else is fitted rather than over-read.
     const int32_t w = first.width;
@@ -126,7 +127,7 @@ ImageBuffer blendOrReturnEarly(const ImageBuffer& first, const ImageBuffer& seco
 
     if (t >= 1.0f && params.maskSource == MaskMode::Full &&
         params.direction == GradientDirection::None) {
-        return other;
+        return copy(other);
     }
     return blend(first, other);
 }
@@ -135,8 +136,9 @@ ImageBuffer blendOrReturnEarly(const ImageBuffer& first, const ImageBuffer& seco
 
 ImageBuffer blendLaplacianReference(const ImageBuffer& first, const ImageBuffer& second,
                                     const LTParams& params, bool is32f) {
+    const auto copy = [](const ImageBuffer& image) { return image; };
     return blendOrReturnEarly(
-        first, second, params, [&](const ImageBuffer& a, const ImageBuffer& other) {
+        first, second, params, copy, [&](const ImageBuffer& a, const ImageBuffer& other) {
             const int32_t w = a.width;
             const int32_t h = a.height;
             const int32_t levels = blendLevelCount(w, h, params.pyramidLevels);
@@ -162,7 +164,8 @@ ImageBuffer blendLaplacianReference(const ImageBuffer& first, const ImageBuffer&
 
 ImageBuffer blendLaplacian(const ImageBuffer& first, const ImageBuffer& second,
                            const LTParams& params, bool is32f, unsigned threadCount) {
-    return blendOrReturnEarly(first, second, params,
+    const auto copy = [&](const ImageBuffer& image) { return copyImage(image, threadCount); };
+    return blendOrReturnEarly(first, second, params, copy,
                               [&](const ImageBuffer& a, const ImageBuffer& other) {
                                   return blendLaplacianFused(a, other, params, is32f, threadCount);
                               });

@@ -226,6 +226,24 @@ int32_t grainFor(int32_t rows, size_t pixels, unsigned members) {
 
 } // namespace
 
+ImageBuffer copyImage(const ImageBuffer& image, unsigned memberCount) {
+    const size_t count = image.pixels.size();
+    if (count < kSmallPassPixels || memberCount <= 1) {
+        return image;
+    }
+    ImageBuffer copy;
+    copy.allocate(image.width, image.height);
+    const auto total = static_cast<int32_t>(count);
+    WorkerTeam team(memberCount);
+    team.run(0, total,
+             std::max<int32_t>(1, total / static_cast<int32_t>(team.size() * kChunksPerMember)),
+             [&](unsigned, int32_t first, int32_t last) {
+                 std::copy(image.pixels.begin() + first, image.pixels.begin() + last,
+                           copy.pixels.begin() + first);
+             });
+    return copy;
+}
+
 ImageBuffer blendLaplacianFused(const ImageBuffer& first, const ImageBuffer& second,
                                 const LTParams& params, bool is32f, unsigned memberCount) {
     const int32_t w = first.width;

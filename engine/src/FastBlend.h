@@ -11,4 +11,7 @@ namespace veldrin {
 ImageBuffer blendLaplacianFused(const ImageBuffer& first, const ImageBuffer& second,
                                 const LTParams& params, bool is32f, unsigned memberCount);
 
+// An exact copy of the image (pixels, width and height), large ones copied by memberCount threads.
+ImageBuffer copyImage(const ImageBuffer& image, unsigned memberCount);
+
 } // namespace veldrin

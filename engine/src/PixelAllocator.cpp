@@ -14,6 +14,9 @@ namespace veldrin {
 
 namespace {
 
+// Whether this thread is inside a FreshBlockScope.
+thread_local bool rememberingFreshBlocks = false;
+
 constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 
 std::size_t roundUpToHugePages(std::size_t bytes) {
@@ -45,10 +48,24 @@ void* mapHugePageBlock(std::size_t bytes) {
     void* block = reinterpret_cast<void*>(aligned);
     // Only advice: without transparent huge pages the block simply keeps small pages.
     madvise(block, length, MADV_HUGEPAGE);
+    if (rememberingFreshBlocks) {
+        detail::freshBlock.begin = static_cast<const unsigned char*>(block);
+        detail::freshBlock.end = detail::freshBlock.begin + length;
+    }
     return block;
 }
 
 } // namespace
+
+FreshBlockScope::FreshBlockScope() noexcept {
+    rememberingFreshBlocks = true;
+    detail::freshBlock = {};
+}
+
+FreshBlockScope::~FreshBlockScope() {
+    rememberingFreshBlocks = false;
+    detail::freshBlock = {};
+}
 
 void* allocatePixelBlock(std::size_t bytes) {
     if (bytes >= kLargeBlockBytes) {
@@ -69,6 +86,9 @@ void releasePixelBlock(void* block, std::size_t bytes) noexcept {
 }
 
 #else
+
+FreshBlockScope::FreshBlockScope() noexcept = default;
+FreshBlockScope::~FreshBlockScope() = default;
 
 void* allocatePixelBlock(std::size_t bytes) {
     return ::operator new(bytes);

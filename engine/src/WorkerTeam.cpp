@@ -35,7 +35,10 @@ void WorkerTeam::run(int32_t begin, int32_t end, int32_t grain, const ChunkBody&
     }
     const int64_t step = std::max(grain, 1);
     if (helpers.empty() || int64_t{end} - begin <= step) {
-        work(0, begin, end);
+        for (int64_t first = begin; first < end; first += step) {
+            work(0, static_cast<int32_t>(first),
+                 static_cast<int32_t>(std::min(first + step, int64_t{end})));
+        }
         return;
     }
     {

@@ -29,8 +29,8 @@ public:
     unsigned size() const { return static_cast<unsigned>(helpers.size()) + 1; }
 
     // Runs body over [begin, end) in consecutive chunks of at most `grain` indices, each taken by
-    // whichever member is free, and returns when all are done. A range of one chunk runs on the
-    // calling thread alone. body must not throw.
+    // whichever member is free, and returns when all are done. A range of one chunk, and every
+    // range of a team without helpers, runs on the calling thread alone. body must not throw.
     void run(int32_t begin, int32_t end, int32_t grain, const ChunkBody& body);
 
 private:

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace veldrin {
@@ -200,6 +201,67 @@ TEST(FastBlend, EarlyReturnsAndFittedSecondImagesMatchTheReference) {
             ASSERT_TRUE(sameResult(blendLaplacianReference(a, b, params, is32f),
                                    blendLaplacian(a, b, params, is32f)));
         }
+    }
+}
+
+// Large enough for every pass to be shared out (the early returns' copies too), small enough for
+// the thread sanitizer; no worker count may change a bit.
+TEST(FastBlendConcurrency, ResultsDoNotDependOnTheWorkerCount) {
+    const ImageBuffer a = makeRandom(301, 131, 13);
+    const ImageBuffer b = makeRandom(301, 131, 14);
+    struct Case {
+        const char* what;
+        float transition;
+        int32_t maskSource;
+        int32_t direction;
+    };
+    const Case cases[] = {
+        {"brightness and gradient", 0.5f, MaskMode::Source, GradientDirection::BottomLeft},
+        {"uniform", 0.3f, MaskMode::Full, GradientDirection::None},
+        {"early return of the first", 0.0f, MaskMode::Target, GradientDirection::None},
+        {"early return of the second", 1.0f, MaskMode::Full, GradientDirection::None},
+    };
+    for (const Case& c : cases) {
+        LTParams params;
+        params.transitionAmount = c.transition;
+        params.maskSource = c.maskSource;
+        params.direction = c.direction;
+        const ImageBuffer expected = blendLaplacianReference(a, b, params, false);
+        for (unsigned threads : {1u, 2u, 5u, 8u, 13u}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", " << threads << " threads");
+            ASSERT_TRUE(sameResult(expected, blendLaplacian(a, b, params, false, threads)));
+        }
+    }
+}
+
+// Hosts render several frames at once, each on a thread of its own.
+TEST(FastBlendConcurrency, ConcurrentBlendsOfDifferentFramesDoNotMix) {
+    constexpr int kFrames = 4;
+    std::vector<ImageBuffer> firsts;
+    std::vector<ImageBuffer> seconds;
+    std::vector<ImageBuffer> expected;
+    LTParams params;
+    params.maskSource = MaskMode::Target;
+    params.direction = GradientDirection::Right;
+    for (int f = 0; f < kFrames; ++f) {
+        firsts.push_back(makeRandom(257, 129, 20 + f));
+        seconds.push_back(makeRandom(257, 129, 40 + f));
+        expected.push_back(blendLaplacianReference(firsts.back(), seconds.back(), params, true));
+    }
+    std::vector<ImageBuffer> results(kFrames);
+    std::vector<std::thread> hosts;
+    for (int f = 0; f < kFrames; ++f) {
+        hosts.emplace_back([&, f] {
+            results[static_cast<size_t>(f)] = blendLaplacian(
+                firsts[static_cast<size_t>(f)], seconds[static_cast<size_t>(f)], params, true, 3);
+        });
+    }
+    for (std::thread& host : hosts) {
+        host.join();
+    }
+    for (int f = 0; f < kFrames; ++f) {
+        SCOPED_TRACE(testing::Message() << "frame " << f);
+        EXPECT_TRUE(sameResult(expected[static_cast<size_t>(f)], results[static_cast<size_t>(f)]));
     }
 }
 

@@ -17,8 +17,47 @@ void* allocatePixelBlock(std::size_t bytes);
 // Releases a block from allocatePixelBlock; `bytes` must be the size it was requested with.
 void releasePixelBlock(void* block, std::size_t bytes) noexcept;
 
-// A stateless standard allocator over the two functions above. Construction with no arguments
-// value-initialises, as std::allocator does, so new pixels are zero.
+// While one of these lives, the blocks that this thread maps afresh are remembered: the system
+// hands them out zeroed, so value-initialising pixels in them need not write (or fault in) a
+// single page. Only a container operation that allocates and then value-initialises, such as
+// growing a vector by resize, belongs in its scope.
+class FreshBlockScope {
+public:
+    FreshBlockScope() noexcept;
+    ~FreshBlockScope();
+    FreshBlockScope(const FreshBlockScope&) = delete;
+    FreshBlockScope& operator=(const FreshBlockScope&) = delete;
+};
+
+#if defined(__linux__)
+namespace detail {
+// The block mapped afresh within this thread's FreshBlockScope: [begin, end), else empty.
+struct FreshBlock {
+    const unsigned char* begin = nullptr;
+    const unsigned char* end = nullptr;
+};
+inline thread_local FreshBlock freshBlock;
+} // namespace detail
+#endif
+
+// True when [address, address + bytes) lies in a block mapped afresh within a FreshBlockScope of
+// this thread. Checked for every value-initialised pixel, so kept inline.
+inline bool isFreshZeroMemory(const void* address, std::size_t bytes) noexcept {
+#if defined(__linux__)
+    const detail::FreshBlock& fresh = detail::freshBlock;
+    const auto* begin = static_cast<const unsigned char*>(address);
+    return begin >= fresh.begin && begin < fresh.end &&
+           bytes <= static_cast<std::size_t>(fresh.end - begin);
+#else
+    (void)address;
+    (void)bytes;
+    return false;
+#endif
+}
+
+// A stateless standard allocator over the functions above. Construction with no arguments
+// value-initialises, as std::allocator does, so new pixels are zero; in memory the system has just
+// zeroed that takes no write.
 template <typename T> struct PixelAllocator {
     using value_type = T;
 
@@ -33,6 +72,17 @@ template <typename T> struct PixelAllocator {
     }
     void deallocate(T* block, std::size_t count) noexcept {
         releasePixelBlock(block, count * sizeof(T));
+    }
+
+    template <typename U> void construct(U* element) {
+        if (!isFreshZeroMemory(element, sizeof(U))) {
+            ::new (static_cast<void*>(element)) U();
+        }
+    }
+    template <typename U, typename First, typename... Rest>
+    void construct(U* element, First&& first, Rest&&... rest) {
+        ::new (static_cast<void*>(element))
+            U(std::forward<First>(first), std::forward<Rest>(rest)...);
     }
 };
 
