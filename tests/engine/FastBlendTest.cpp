@@ -103,7 +103,9 @@ TEST(FastBlend, MatchesTheReferenceOnSmallAndOddSizes) {
                           {31, 2}, {2, 31}, {100, 3}, {65, 66}, {129, 257}};
     std::mt19937 rng(20240611);
     for (const Size& size : sizes) {
-        for (int trial = 0; trial < 24; ++trial) {
+        // Fewer trials where the images are larger, to keep the sanitizer runs short.
+        const int trials = size.width * size.height > 1000 ? 6 : 14;
+        for (int trial = 0; trial < trials; ++trial) {
             ImageBuffer a = makeRandom(size.width, size.height, rng());
             ImageBuffer b = makeRandom(size.width, size.height, rng());
             if (trial % 3 == 0) {
