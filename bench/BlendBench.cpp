@@ -1,4 +1,7 @@
-// Benchmarks of the blending engine: the whole blend per frame, and the pyramid steps alone.
+// Benchmarks of the blending engine: the fused blend beside the pass-per-step reference, the peak
+// memory of one blend, the pyramid steps alone, and OpenCV's multi-band blender when it is found.
+#include "BenchFrames.h"
+#include "PeakMemory.h"
 #include "veldrin/Blend.h"
 #include "veldrin/Resample.h"
 
@@ -8,59 +11,72 @@
 
 namespace {
 
-using veldrin::FloatPixel;
 using veldrin::ImageBuffer;
+using veldrin::bench::countFrames;
+using veldrin::bench::frame;
+using veldrin::bench::frameSettings;
 
-// Smooth ramps with fixed pseudo-random grain, so no pass meets a constant image.
-ImageBuffer frame(int32_t width, int32_t height, uint32_t seed) {
-    ImageBuffer image;
-    image.allocate(width, height);
-    uint32_t state = seed;
-    for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x = 0; x < width; ++x) {
-            state = state * 1664525u + 1013904223u;
-            const float grain = static_cast<float>(state >> 8) * 0x1p-24f * 0.1f;
-            const float u = static_cast<float>(x) / static_cast<float>(width);
-            const float v = static_cast<float>(y) / static_cast<float>(height);
-            image.pixels[static_cast<size_t>(y) * width + x] =
-                FloatPixel{u * 0.9f + grain, v * 0.9f + grain, (1.0f - u) * 0.9f + grain, 1.0f};
-        }
+enum Road : int64_t { kReference = 0, kFused = 1 };
+
+ImageBuffer blendBy(int64_t road, const ImageBuffer& source, const ImageBuffer& target,
+                    const veldrin::LTParams& params, unsigned threads) {
+    if (road == kReference) {
+        return veldrin::blendLaplacianReference(source, target, params, true);
     }
-    return image;
+    return veldrin::blendLaplacian(source, target, params, true, threads);
 }
 
-// Time per iteration is the time per frame; pixels/s counts the frame's pixels.
-void countFrames(benchmark::State& state, int64_t pixelsPerFrame) {
-    state.SetItemsProcessed(state.iterations() * pixelsPerFrame);
-    state.counters["frames/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
-
-// Two float frames blended under the target's brightness times a left-to-right gradient.
-void BM_BlendLaplacian(benchmark::State& state) {
-    const auto width = static_cast<int32_t>(state.range(0));
-    const auto height = static_cast<int32_t>(state.range(1));
+// Two float frames blended under the target's brightness times a left-to-right gradient. The
+// reference road starts one thread per hardware thread in each pass, whatever `threads` says.
+void BM_Blend(benchmark::State& state) {
+    const int64_t road = state.range(0);
+    const auto width = static_cast<int32_t>(state.range(1));
+    const auto height = static_cast<int32_t>(state.range(2));
+    const auto threads = static_cast<unsigned>(state.range(4));
     const ImageBuffer source = frame(width, height, 1);
     const ImageBuffer target = frame(width, height, 2);
-    veldrin::LTParams params;
-    params.maskSource = veldrin::MaskMode::Target;
-    params.direction = veldrin::GradientDirection::Left;
-    params.transitionAmount = 0.5f;
-    params.smoothness = 0.5f;
-    params.pyramidLevels = static_cast<int32_t>(state.range(2));
+    const veldrin::LTParams params = frameSettings(static_cast<int32_t>(state.range(3)));
     for (auto _ : state) {
-        ImageBuffer out = veldrin::blendLaplacian(source, target, params, true);
+        ImageBuffer out = blendBy(road, source, target, params, threads);
         benchmark::DoNotOptimize(out.pixels.data());
         benchmark::ClobberMemory();
     }
     countFrames(state, int64_t{width} * height);
 }
-BENCHMARK(BM_BlendLaplacian)
-    ->ArgNames({"width", "height", "levels"})
-    ->Args({1920, 1080, 5})
-    ->Args({1920, 1080, 10})
-    ->Args({3840, 2160, 5})
-    ->Args({3840, 2160, 10})
+BENCHMARK(BM_Blend)
+    ->ArgNames({"road", "width", "height", "levels", "threads"})
+    ->ArgsProduct({{kReference}, {1920}, {1080}, {5, 10}, {8}})
+    ->ArgsProduct({{kFused}, {1920}, {1080}, {5, 10}, {8, 2}})
+    ->ArgsProduct({{kReference}, {3840}, {2160}, {5, 10}, {8}})
+    ->ArgsProduct({{kFused}, {3840}, {2160}, {5, 10}, {8, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// What one blend adds to the process's resident memory at its peak, the result included, in
+// frame-sizes (width x height x 16 bytes) and MiB; the inputs are not counted.
+void BM_BlendPeakMemory(benchmark::State& state) {
+    const int64_t road = state.range(0);
+    const auto width = static_cast<int32_t>(state.range(1));
+    const auto height = static_cast<int32_t>(state.range(2));
+    const ImageBuffer source = frame(width, height, 1);
+    const ImageBuffer target = frame(width, height, 2);
+    const veldrin::LTParams params = frameSettings(static_cast<int32_t>(state.range(3)));
+    double peakBytes = 0.0;
+    for (auto _ : state) {
+        const veldrin::bench::PeakMemory peak;
+        ImageBuffer out = blendBy(road, source, target, params, 8);
+        benchmark::DoNotOptimize(out.pixels.data());
+        peakBytes = std::max(peakBytes, peak.bytesAdded());
+    }
+    const double frameBytes = static_cast<double>(width) * height * sizeof(veldrin::FloatPixel);
+    state.counters["peak_frames"] = peakBytes / frameBytes;
+    state.counters["peak_MiB"] = peakBytes / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_BlendPeakMemory)
+    ->ArgNames({"road", "width", "height", "levels"})
+    ->ArgsProduct({{kReference, kFused}, {1920}, {1080}, {5}})
+    ->ArgsProduct({{kReference, kFused}, {3840}, {2160}, {5}})
+    ->Iterations(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

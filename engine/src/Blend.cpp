@@ -1,6 +1,8 @@
-// blendLaplacian: weight mask, pyramids of both images and the mask, level-wise mix, collapse.
+// blendLaplacian and its pass-per-step reference: weight mask, pyramids of both images and the
+// mask, level-wise mix, collapse.
 #include "veldrin/Blend.h"
 
+#include "FastBlend.h"
 #include "veldrin/ParallelFor.h"
 #include "veldrin/Pyramid.h"
 #include "veldrin/Resample.h"
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <thread>
 #include <utility>
 
 namespace veldrin {
@@ -99,11 +102,17 @@ Mask blendWeightMask(const ImageBuffer& first, const ImageBuffer& second, const 
     return brightness;
 }
 
-ImageBuffer blendLaplacian(const ImageBuffer& first, const ImageBuffer& second,
-                           const LTParams& params, bool is32f) {
+namespace {
+
+// The steps every road shares: the early returns, whose exact copies copy(image) makes, and
+// fitting the second image to the first. Calls blend(first, second on the canvas) when there is
+// something to blend.
+template <typename Copy, typename Blend>
+ImageBuffer blendOrReturnEarly(const ImageBuffer& first, const ImageBuffer& second,
+                               const LTParams& params, Copy copy, Blend blend) {
     const float t = params.transitionAmount;
     if (t <= 0.0f || first.pixels.empty()) {
-        return first;
+        return copy(first);
     }
     // Callers bring both images onto one canvas; anything else is fitted rather than over-read.
     const int32_t w = first.width;
@@ -118,27 +127,53 @@ ImageBuffer blendLaplacian(const ImageBuffer& first, const ImageBuffer& second,
 
     if (t >= 1.0f && params.maskSource == MaskMode::Full &&
         params.direction == GradientDirection::None) {
-        return other;
+        return copy(other);
     }
+    return blend(first, other);
+}
 
-    const int32_t levels = blendLevelCount(w, h, params.pyramidLevels);
-    Pyramid blended;
-    {
-        const ImageBuffer maskImage = maskToImage(blendWeightMask(first, other, params), w, h);
-        Pyramid lapFirst = buildLaplacianPyramid(first, levels);
-        Pyramid lapOther = buildLaplacianPyramid(other, levels);
-        const Pyramid weights = buildGaussianPyramid(maskImage, levels);
-        blended.reserve(lapFirst.size());
-        for (size_t k = 0; k < lapFirst.size(); ++k) {
-            blended.push_back(blendLevel(lapFirst[k], lapOther[k], weights[k]));
-            // Each input level is done with once mixed; freeing it now lowers the peak.
-            lapFirst[k] = ImageBuffer{};
-            lapOther[k] = ImageBuffer{};
-        }
-    }
-    ImageBuffer result = collapseLaplacianPyramid(blended);
-    cleanForOutput(result, is32f);
-    return result;
+} // namespace
+
+ImageBuffer blendLaplacianReference(const ImageBuffer& first, const ImageBuffer& second,
+                                    const LTParams& params, bool is32f) {
+    const auto copy = [](const ImageBuffer& image) { return image; };
+    return blendOrReturnEarly(
+        first, second, params, copy, [&](const ImageBuffer& a, const ImageBuffer& other) {
+            const int32_t w = a.width;
+            const int32_t h = a.height;
+            const int32_t levels = blendLevelCount(w, h, params.pyramidLevels);
+            Pyramid blended;
+            {
+                const ImageBuffer maskImage = maskToImage(blendWeightMask(a, other, params), w, h);
+                Pyramid lapFirst = buildLaplacianPyramid(a, levels);
+                Pyramid lapOther = buildLaplacianPyramid(other, levels);
+                const Pyramid weights = buildGaussianPyramid(maskImage, levels);
+                blended.reserve(lapFirst.size());
+                for (size_t k = 0; k < lapFirst.size(); ++k) {
+                    blended.push_back(blendLevel(lapFirst[k], lapOther[k], weights[k]));
+                    // Each input level is done with once mixed; freeing it now lowers the peak.
+                    lapFirst[k] = ImageBuffer{};
+                    lapOther[k] = ImageBuffer{};
+                }
+            }
+            ImageBuffer result = collapseLaplacianPyramid(blended);
+            cleanForOutput(result, is32f);
+            return result;
+        });
+}
+
+ImageBuffer blendLaplacian(const ImageBuffer& first, const ImageBuffer& second,
+                           const LTParams& params, bool is32f, unsigned threadCount) {
+    const auto copy = [&](const ImageBuffer& image) { return copyImage(image, threadCount); };
+    return blendOrReturnEarly(first, second, params, copy,
+                              [&](const ImageBuffer& a, const ImageBuffer& other) {
+                                  return blendLaplacianFused(a, other, params, is32f, threadCount);
+                              });
+}
+
+ImageBuffer blendLaplacian(const ImageBuffer& first, const ImageBuffer& second,
+                           const LTParams& params, bool is32f) {
+    return blendLaplacian(first, second, params, is32f, std::thread::hardware_concurrency());
 }
 
 } // namespace veldrin

@@ -1,7 +1,7 @@
 // Brightness and gradient masks, the cut at the transition amount, and the mask image.
 #include "veldrin/Mask.h"
 
-#include "veldrin/BlendSettings.h"
+#include "MaskMath.h"
 #include "veldrin/ParallelFor.h"
 
 #include <algorithm>
@@ -9,37 +9,6 @@
 #include <cstddef>
 
 namespace veldrin {
-
-namespace {
-
-constexpr float kOneThird = 0.33333334f;
-// Narrowest ramp the cut divides by, so a zero smoothness gives a step instead of a division by 0.
-constexpr float kMinRampWidth = 0.000001f;
-
-float gradientValue(int32_t direction, float gx, float gy) {
-    switch (direction) {
-    case GradientDirection::Left:
-        return 1.0f - gx;
-    case GradientDirection::Right:
-        return gx;
-    case GradientDirection::Top:
-        return 1.0f - gy;
-    case GradientDirection::Bottom:
-        return gy;
-    case GradientDirection::TopLeft:
-        return 1.0f - (gx + gy) * 0.5f;
-    case GradientDirection::TopRight:
-        return (gx + (1.0f - gy)) * 0.5f;
-    case GradientDirection::BottomLeft:
-        return ((1.0f - gx) + gy) * 0.5f;
-    case GradientDirection::BottomRight:
-        return (gx + gy) * 0.5f;
-    default:
-        return 0.5f;
-    }
-}
-
-} // namespace
 
 float clampUnit(float value) {
     const float upper = value < 1.0f ? value : 1.0f;
@@ -51,27 +20,18 @@ Mask computeLuma(const ImageBuffer& image) {
     Mask luma(static_cast<size_t>(count));
     parallel_for(0, count, [&](int32_t first, int32_t last) {
         for (int32_t i = first; i < last; ++i) {
-            const FloatPixel& p = image.pixels[i];
-            luma[i] = ((p.r + p.g) + p.b) * kOneThird;
+            luma[i] = lumaOf(image.pixels[i]);
         }
     });
     return luma;
 }
 
 void remapMask(Mask& mask, float transitionAmount, float smoothness) {
-    const float c = clampUnit(transitionAmount);
-    const float k = clampUnit(smoothness);
-    const float w = k * ((1.0f - c) < c ? (1.0f - c) : c);
-    const float lo = c - w;
-    const float hi = c + w;
-    const float scale = 1.0f / (kMinRampWidth > hi - lo ? kMinRampWidth : hi - lo);
+    const MaskCut cut = MaskCut::at(transitionAmount, smoothness);
     const int32_t count = static_cast<int32_t>(mask.size());
     parallel_for(0, count, [&](int32_t first, int32_t last) {
         for (int32_t i = first; i < last; ++i) {
-            const float ramp = (mask[i] - lo) * scale;
-            // Upper bound first, so a NaN value ends as 1.
-            const float upper = ramp < 1.0f ? ramp : 1.0f;
-            mask[i] = upper > 0.0f ? upper : 0.0f;
+            mask[i] = cut(mask[i]);
         }
     });
 }
@@ -82,8 +42,8 @@ Mask generateGradientMask(int32_t width, int32_t height, int32_t direction) {
     if (gradient.empty()) {
         return gradient;
     }
-    const float invW = 1.0f / (width - 1 > 1 ? static_cast<float>(width - 1) : 1.0f);
-    const float invH = 1.0f / (height - 1 > 1 ? static_cast<float>(height - 1) : 1.0f);
+    const float invW = gradientStep(width);
+    const float invH = gradientStep(height);
     parallel_for(0, height, [&](int32_t first, int32_t last) {
         for (int32_t y = first; y < last; ++y) {
             const float gy = static_cast<float>(y) * invH;

@@ -23,8 +23,17 @@ Mask blendWeightMask(const ImageBuffer& first, const ImageBuffer& second, const 
 // clamped to [0, 1]. A transition amount of 0 or less returns `first`, and 1 or more with
 // MaskMode::Full and no direction returns `second`, as exact copies without that clean-up. A
 // `second` of another size is resampled to first's size first; an empty `first` gives an empty
-// copy.
+// copy. Runs fused passes on one team of hardware threads that the call starts and joins.
 ImageBuffer blendLaplacian(const ImageBuffer& first, const ImageBuffer& second,
                            const LTParams& params, bool is32f);
+
+// The same with the number of threads given, the calling one included (0 counts as 1).
+ImageBuffer blendLaplacian(const ImageBuffer& first, const ImageBuffer& second,
+                           const LTParams& params, bool is32f, unsigned threadCount);
+
+// The same result from one pass per step: pyramids of both images and of the mask image, one
+// mixed pyramid, its collapse, the clean-up. Slow; the fast road is tested bit for bit against it.
+ImageBuffer blendLaplacianReference(const ImageBuffer& first, const ImageBuffer& second,
+                                    const LTParams& params, bool is32f);
 
 } // namespace veldrin

@@ -9,8 +9,9 @@
 // - Pixel values are never clamped, and non-finite values pass through, until the last pass of
 //   blendLaplacian cleans the result for the host's output depth.
 // - Every per-row or per-pixel pass runs through parallel_for (maskToImage's plain copy aside),
-//   each worker writing its own rows or values; concurrent renders may call any function on
-//   different data.
+//   except blendLaplacian's fused passes, which share one team of threads that the call starts
+//   and joins; each worker writes its own rows or values, and concurrent renders may call any
+//   function on different data.
 // - Arithmetic is single precision in the order each function documents (no contraction, no
 //   fast-math), except the affine warp's positions and coverage, which are double precision.
 // - Failures leave only as the standard library's allocation and length errors; a worker thread

@@ -1,6 +1,8 @@
 // FloatPixel and ImageBuffer: the picture records that every engine operation takes and returns.
 #pragma once
 
+#include "veldrin/PixelAllocator.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -14,9 +16,12 @@ struct FloatPixel {
     float a = 0.0f;
 };
 
+// Pixel storage: a plain vector whose large blocks live on huge pages (see PixelAllocator.h).
+using PixelVector = std::vector<FloatPixel, PixelAllocator<FloatPixel>>;
+
 // One picture, row-major with row 0 at the top: pixel (x, y) is pixels[y * width + x].
 struct ImageBuffer {
-    std::vector<FloatPixel> pixels;
+    PixelVector pixels;
     int32_t width = 0;
     int32_t height = 0;
 

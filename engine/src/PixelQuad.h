@@ -1,0 +1,101 @@
+// Quad: the four channels of one pixel as one value, an SSE2 register on x86-64 and four floats
+// elsewhere. Every operation is the plain float32 operation lane by lane, so both forms round
+// exactly like the scalar code they replace.
+#pragma once
+
+#include "veldrin/ImageBuffer.h"
+
+#include <cmath>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#define VELDRIN_QUAD_SSE2 1
+#include <emmintrin.h>
+#endif
+
+namespace veldrin {
+
+#if defined(VELDRIN_QUAD_SSE2)
+
+struct Quad {
+    __m128 v;
+};
+
+inline Quad load(const FloatPixel& p) {
+    return {_mm_loadu_ps(&p.r)};
+}
+inline void store(FloatPixel& p, Quad q) {
+    _mm_storeu_ps(&p.r, q.v);
+}
+inline Quad splat(float value) {
+    return {_mm_set1_ps(value)};
+}
+inline Quad operator+(Quad a, Quad b) {
+    return {_mm_add_ps(a.v, b.v)};
+}
+inline Quad operator-(Quad a, Quad b) {
+    return {_mm_sub_ps(a.v, b.v)};
+}
+inline Quad operator*(Quad a, Quad b) {
+    return {_mm_mul_ps(a.v, b.v)};
+}
+
+// Non-finite channels become 0 (x - x is 0 only for finite x); with clampToUnit every channel is
+// then clamped to [0, 1] in the order "below 1, else 1; above 0, else 0".
+inline Quad cleanForOutput(Quad q, bool clampToUnit) {
+    const __m128 finite = _mm_cmpeq_ps(_mm_sub_ps(q.v, q.v), _mm_setzero_ps());
+    __m128 v = _mm_and_ps(q.v, finite);
+    if (clampToUnit) {
+        // minps and maxps return their second operand unless the comparison holds, as the
+        // scalar ternaries do.
+        v = _mm_max_ps(_mm_min_ps(v, _mm_set1_ps(1.0f)), _mm_setzero_ps());
+    }
+    return {v};
+}
+
+#else
+
+struct Quad {
+    float r;
+    float g;
+    float b;
+    float a;
+};
+
+inline Quad load(const FloatPixel& p) {
+    return {p.r, p.g, p.b, p.a};
+}
+inline void store(FloatPixel& p, Quad q) {
+    p = {q.r, q.g, q.b, q.a};
+}
+inline Quad splat(float value) {
+    return {value, value, value, value};
+}
+inline Quad operator+(Quad a, Quad b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a};
+}
+inline Quad operator-(Quad a, Quad b) {
+    return {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a};
+}
+inline Quad operator*(Quad a, Quad b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+inline float cleanChannelForOutput(float value, bool clampToUnit) {
+    if (!std::isfinite(value)) {
+        return 0.0f;
+    }
+    if (!clampToUnit) {
+        return value;
+    }
+    const float upper = value < 1.0f ? value : 1.0f;
+    return upper > 0.0f ? upper : 0.0f;
+}
+
+inline Quad cleanForOutput(Quad q, bool clampToUnit) {
+    return {cleanChannelForOutput(q.r, clampToUnit), cleanChannelForOutput(q.g, clampToUnit),
+            cleanChannelForOutput(q.b, clampToUnit), cleanChannelForOutput(q.a, clampToUnit)};
+}
+
+#endif
+
+} // namespace veldrin

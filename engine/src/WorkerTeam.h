@@ -1,0 +1,55 @@
+// WorkerTeam: worker threads started once for one call, reused by each of its passes, joined on
+// the way out.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace veldrin {
+
+// The calling thread is member 0 and helper threads are members 1 to size() - 1. A team lives on
+// its creator's stack: the destructor joins every helper, so no thread outlives the call that
+// made the team and nothing is kept between calls.
+class WorkerTeam {
+public:
+    using ChunkBody = std::function<void(unsigned member, int32_t first, int32_t last)>;
+
+    // Starts up to memberCount - 1 helpers (0 counts as 1); a helper the system refuses to start
+    // is left out and its share goes to the others.
+    explicit WorkerTeam(unsigned memberCount);
+    ~WorkerTeam();
+    WorkerTeam(const WorkerTeam&) = delete;
+    WorkerTeam& operator=(const WorkerTeam&) = delete;
+
+    unsigned size() const { return static_cast<unsigned>(helpers.size()) + 1; }
+
+    // Runs body over [begin, end) in consecutive chunks of at most `grain` indices, each taken by
+    // whichever member is free, and returns when all are done. A range of one chunk, and every
+    // range of a team without helpers, runs on the calling thread alone. body must not throw.
+    void run(int32_t begin, int32_t end, int32_t grain, const ChunkBody& body);
+
+private:
+    void helperLoop(unsigned member);
+    void takeChunks(unsigned member);
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable finished;
+    uint64_t generation = 0; // counts the passes handed out
+    unsigned helpersBusy = 0;
+    bool stopping = false;
+
+    const ChunkBody* body = nullptr;
+    int64_t rangeEnd = 0;
+    int64_t chunkSize = 1;
+    std::atomic<int64_t> nextChunk{0};
+
+    std::vector<std::thread> helpers;
+};
+
+} // namespace veldrin
