@@ -15,7 +15,12 @@ constexpr int kMaxEditDepth = 8;
 } // namespace
 
 Plugin::Plugin(Host& host, OfxPlugin& ofxPlugin) : owner(host), plugin(ofxPlugin) {
+    // Clips and parameters belong to the context descriptors; the describe action's descriptor
+    // refuses them.
+    pluginDescriptor->params.acceptsDefinitions = false;
+    host.settingHost = true;
     plugin.setHost(host.ofxHost());
+    host.settingHost = false;
 }
 
 OfxStatus Plugin::action(const char* name, const void* handle, PropertySet* inArgs,
