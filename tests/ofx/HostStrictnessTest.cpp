@@ -1,5 +1,5 @@
 // The test host refuses what real hosts do not promise: kept property strings, suites fetched in
-// setHost, clips or parameters defined in the describe action.
+// setHost, clips or parameters defined in the describe action, parameter values set in render.
 #include "Host.h"
 #include "PluginDriver.h"
 #include "api/OfxAbiNames.h"
@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -21,6 +22,28 @@ void setHostKeepingTheRecord(OfxHost* /*host*/) {}
 
 OfxStatus trapNothing(const char* /*action*/, const void* /*handle*/,
                       OfxPropertySetHandle /*inArgs*/, OfxPropertySetHandle /*outArgs*/) {
+    return kOfxStatReplyDefault;
+}
+
+// A plug-in with one double parameter "amount" that it sets to 0.5 in every render.
+const OfxImageEffectSuiteV1* gEffects = nullptr;
+const OfxParameterSuiteV1* gParams = nullptr;
+
+OfxStatus setAmountInRender(const char* action, const void* handle, OfxPropertySetHandle /*inArgs*/,
+                            OfxPropertySetHandle /*outArgs*/) {
+    auto* effect = static_cast<OfxImageEffectHandle>(const_cast<void*>(handle));
+    OfxParamSetHandle paramSet = nullptr;
+    if (std::strcmp(action, kOfxImageEffectActionDescribeInContext) == 0) {
+        gEffects->getParamSet(effect, &paramSet);
+        gEffects->clipDefine(effect, "Output", nullptr);
+        return gParams->paramDefine(paramSet, kOfxParamTypeDouble, "amount", nullptr);
+    }
+    if (std::strcmp(action, kOfxImageEffectActionRender) == 0) {
+        gEffects->getParamSet(effect, &paramSet);
+        OfxParamHandle amount = nullptr;
+        gParams->paramGetHandle(paramSet, "amount", &amount, nullptr);
+        return gParams->paramSetValue(amount, 0.5);
+    }
     return kOfxStatReplyDefault;
 }
 
@@ -93,6 +116,19 @@ TEST_F(HostStrictness, ClipsAndParametersAreDefinedOnlyInDescribeInContext) {
         EXPECT_EQ(params->paramDefine(paramSet, kOfxParamTypeDouble, "amount", &paramProps),
                   c.expected);
     }
+}
+
+TEST_F(HostStrictness, ParameterValuesAreNotSetDuringRender) {
+    gEffects = fetch<OfxImageEffectSuiteV1>(kOfxImageEffectSuite);
+    gParams = fetch<OfxParameterSuiteV1>(kOfxParameterSuite);
+    OfxPlugin record = recordWith(&setHostKeepingTheRecord);
+    record.mainEntry = &setAmountInRender;
+    ofxhost::Plugin plugin(host, record);
+    ASSERT_EQ(plugin.describeInContext(kOfxImageEffectContextGeneral), kOfxStatOK);
+    auto instance = plugin.createInstance(kOfxImageEffectContextGeneral);
+
+    EXPECT_EQ(instance->render(0.0), kOfxStatFailed);
+    EXPECT_EQ(instance->param("amount").doubleAt(0.0), 0.0);
 }
 
 } // namespace

@@ -56,6 +56,10 @@ public:
     // answers null, as hosts that are not ready yet do.
     bool settingHost = false;
 
+    // True while a render action runs: parameter values are read there, never written, so the
+    // value setters refuse with kOfxStatFailed.
+    bool rendering = false;
+
     // Images: handed out by clipGetImage, taken back by clipReleaseImage.
     int imagesFetched() const;
     int imagesReleased() const;

@@ -532,6 +532,8 @@ OfxStatus paramSetValue(OfxParamHandle h, ...) {
     Host& host = Host::current();
     if (auto status = host.intercept("paramSetValue", paramKey(h)))
         return *status;
+    if (host.rendering)
+        return kOfxStatFailed;
     Param* param = instanceParam(h);
     if (param == nullptr)
         return kOfxStatErrBadHandle;
@@ -556,6 +558,8 @@ OfxStatus paramSetValueAtTime(OfxParamHandle h, OfxTime time, ...) {
     Host& host = Host::current();
     if (auto status = host.intercept("paramSetValueAtTime", paramKey(h)))
         return *status;
+    if (host.rendering)
+        return kOfxStatFailed;
     Param* param = instanceParam(h);
     if (param == nullptr)
         return kOfxStatErrBadHandle;
