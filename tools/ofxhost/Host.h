@@ -52,6 +52,14 @@ public:
     // The effect time the value calls without a time read and write at.
     double time = 0.0;
 
+    // True while a plug-in's setHost runs: it may only keep the record then, so fetchSuite
+    // answers null, as hosts that are not ready yet do.
+    bool settingHost = false;
+
+    // True while a render action runs: parameter values are read there, never written, so the
+    // value setters refuse with kOfxStatFailed.
+    bool rendering = false;
+
     // Images: handed out by clipGetImage, taken back by clipReleaseImage.
     int imagesFetched() const;
     int imagesReleased() const;

@@ -110,7 +110,8 @@ public:
     std::vector<std::unique_ptr<Param>> params;
     // The property set the suite hands out for the parameter set: the effect's own.
     PropertySet* props;
-    // Descriptors take definitions; instances do not.
+    // Context descriptors take clip and parameter definitions; the describe action's
+    // descriptor and instances do not.
     bool acceptsDefinitions;
 };
 

@@ -9,9 +9,11 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace ofxhost {
 
@@ -23,9 +25,45 @@ std::string keyOf(const char* text) {
 
 // ---- property suite -----------------------------------------------------------------------
 
+// Strings the property suite hands out live only until the plug-in's next property call on the
+// same thread, as with hosts that build them on demand: the next call overwrites them with '#'
+// and the one after frees them, so a plug-in that keeps the pointer instead of copying the text
+// reads garbage, or trips the address sanitizer.
+class HandedOutStrings {
+public:
+    void expire() {
+        previous.clear();
+        for (std::unique_ptr<char[]>& text : current) {
+            for (char* c = text.get(); *c != '\0'; ++c)
+                *c = '#';
+        }
+        previous.swap(current);
+    }
+
+    char* handOut(const char* text) {
+        const size_t length = std::strlen(text) + 1;
+        current.push_back(std::make_unique<char[]>(length));
+        std::memcpy(current.back().get(), text, length);
+        return current.back().get();
+    }
+
+private:
+    std::vector<std::unique_ptr<char[]>> current;
+    std::vector<std::unique_ptr<char[]>> previous;
+};
+
+thread_local HandedOutStrings tHandedOut;
+
+// Replaces the property's own storage in `values` by copies that expire as described above.
+void handOutCopies(char** values, int count) {
+    for (int i = 0; i < count; ++i)
+        values[i] = tHandedOut.handOut(values[i]);
+}
+
 template <PropType kType>
 OfxStatus propSet(const char* call, OfxPropertySetHandle handle, const char* name, int index,
                   const void* value) {
+    tHandedOut.expire();
     if (auto status = Host::current().intercept(call, keyOf(name)))
         return *status;
     PropertySet* set = PropertySet::fromHandle(handle);
@@ -37,6 +75,7 @@ OfxStatus propSet(const char* call, OfxPropertySetHandle handle, const char* nam
 template <PropType kType>
 OfxStatus propSetN(const char* call, OfxPropertySetHandle handle, const char* name, int count,
                    const void* values) {
+    tHandedOut.expire();
     if (auto status = Host::current().intercept(call, keyOf(name)))
         return *status;
     PropertySet* set = PropertySet::fromHandle(handle);
@@ -48,23 +87,35 @@ OfxStatus propSetN(const char* call, OfxPropertySetHandle handle, const char* na
 template <PropType kType>
 OfxStatus propGet(const char* call, OfxPropertySetHandle handle, const char* name, int index,
                   void* value) {
+    tHandedOut.expire();
     if (auto status = Host::current().intercept(call, keyOf(name)))
         return *status;
     PropertySet* set = PropertySet::fromHandle(handle);
     if (set == nullptr)
         return kOfxStatErrBadHandle;
-    return set->suiteGet(name, kType, index, value);
+    const OfxStatus status = set->suiteGet(name, kType, index, value);
+    if constexpr (kType == PropType::String) {
+        if (status == kOfxStatOK)
+            handOutCopies(static_cast<char**>(value), 1);
+    }
+    return status;
 }
 
 template <PropType kType>
 OfxStatus propGetN(const char* call, OfxPropertySetHandle handle, const char* name, int count,
                    void* values) {
+    tHandedOut.expire();
     if (auto status = Host::current().intercept(call, keyOf(name)))
         return *status;
     PropertySet* set = PropertySet::fromHandle(handle);
     if (set == nullptr)
         return kOfxStatErrBadHandle;
-    return set->suiteGetN(name, kType, count, values);
+    const OfxStatus status = set->suiteGetN(name, kType, count, values);
+    if constexpr (kType == PropType::String) {
+        if (status == kOfxStatOK)
+            handOutCopies(static_cast<char**>(values), count);
+    }
+    return status;
 }
 
 OfxStatus propSetPointer(OfxPropertySetHandle h, const char* n, int i, void* v) {
@@ -116,12 +167,14 @@ OfxStatus propGetIntN(OfxPropertySetHandle h, const char* n, int c, int* v) {
     return propGetN<PropType::Int>("propGetIntN", h, n, c, v);
 }
 OfxStatus propReset(OfxPropertySetHandle h, const char* n) {
+    tHandedOut.expire();
     if (auto status = Host::current().intercept("propReset", keyOf(n)))
         return *status;
     PropertySet* set = PropertySet::fromHandle(h);
     return set == nullptr ? kOfxStatErrBadHandle : set->suiteReset(n);
 }
 OfxStatus propGetDimension(OfxPropertySetHandle h, const char* n, int* count) {
+    tHandedOut.expire();
     if (auto status = Host::current().intercept("propGetDimension", keyOf(n)))
         return *status;
     PropertySet* set = PropertySet::fromHandle(h);
@@ -166,7 +219,8 @@ OfxStatus clipDefine(OfxImageEffectHandle h, const char* name, OfxPropertySetHan
     if (auto status = Host::current().intercept("clipDefine", keyOf(name)))
         return *status;
     Effect* effect = Effect::lookup(h);
-    if (effect == nullptr || effect->isInstance() || name == nullptr)
+    // Clips are defined in describe in context only, like parameters.
+    if (effect == nullptr || !effect->params.acceptsDefinitions || name == nullptr)
         return kOfxStatErrBadHandle;
     if (effect->findClip(name) != nullptr)
         return kOfxStatErrExists;
@@ -478,6 +532,8 @@ OfxStatus paramSetValue(OfxParamHandle h, ...) {
     Host& host = Host::current();
     if (auto status = host.intercept("paramSetValue", paramKey(h)))
         return *status;
+    if (host.rendering)
+        return kOfxStatFailed;
     Param* param = instanceParam(h);
     if (param == nullptr)
         return kOfxStatErrBadHandle;
@@ -502,6 +558,8 @@ OfxStatus paramSetValueAtTime(OfxParamHandle h, OfxTime time, ...) {
     Host& host = Host::current();
     if (auto status = host.intercept("paramSetValueAtTime", paramKey(h)))
         return *status;
+    if (host.rendering)
+        return kOfxStatFailed;
     Param* param = instanceParam(h);
     if (param == nullptr)
         return kOfxStatErrBadHandle;
@@ -805,6 +863,8 @@ const OfxMessageSuiteV2 kMessageSuiteV2 = {message, setPersistentMessage, clearP
 const void* fetchHostSuite(OfxPropertySetHandle host, const char* suiteName, int suiteVersion) {
     Host& current = Host::current();
     if (suiteName == nullptr || current.intercept("fetchSuite", suiteName))
+        return nullptr;
+    if (current.settingHost)
         return nullptr;
     if (host != current.properties().handle())
         return nullptr;

@@ -3,6 +3,7 @@
 
 #include "api/OfxAbiNames.h"
 
+#include <cstring>
 #include <stdexcept>
 
 namespace ofxhost {
@@ -15,13 +16,23 @@ constexpr int kMaxEditDepth = 8;
 } // namespace
 
 Plugin::Plugin(Host& host, OfxPlugin& ofxPlugin) : owner(host), plugin(ofxPlugin) {
+    // Clips and parameters belong to the context descriptors; the describe action's descriptor
+    // refuses them.
+    pluginDescriptor->params.acceptsDefinitions = false;
+    host.settingHost = true;
     plugin.setHost(host.ofxHost());
+    host.settingHost = false;
 }
 
 OfxStatus Plugin::action(const char* name, const void* handle, PropertySet* inArgs,
                          PropertySet* outArgs) {
-    return plugin.mainEntry(name, handle, inArgs != nullptr ? inArgs->handle() : nullptr,
-                            outArgs != nullptr ? outArgs->handle() : nullptr);
+    const bool wasRendering = owner.rendering;
+    owner.rendering = std::strcmp(name, kOfxImageEffectActionRender) == 0;
+    const OfxStatus status =
+        plugin.mainEntry(name, handle, inArgs != nullptr ? inArgs->handle() : nullptr,
+                         outArgs != nullptr ? outArgs->handle() : nullptr);
+    owner.rendering = wasRendering;
+    return status;
 }
 
 OfxStatus Plugin::load() {
