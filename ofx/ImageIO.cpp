@@ -76,11 +76,12 @@ void readTyped(const OFX::Image* image, ImageBuffer& out) {
                 continue;
             }
             FloatPixel* dst = &out.pixels[static_cast<size_t>(height - 1 - i) * width];
-            for (int32_t j = 0; j < width; ++j) {
-                dst[j].r = toFloat<Channel, kFullScale>(src[4 * j + 0]);
-                dst[j].g = toFloat<Channel, kFullScale>(src[4 * j + 1]);
-                dst[j].b = toFloat<Channel, kFullScale>(src[4 * j + 2]);
-                dst[j].a = toFloat<Channel, kFullScale>(src[4 * j + 3]);
+            // The channel pointer steps on, so no index is formed that could overflow an int.
+            for (int32_t j = 0; j < width; ++j, src += 4) {
+                dst[j].r = toFloat<Channel, kFullScale>(src[0]);
+                dst[j].g = toFloat<Channel, kFullScale>(src[1]);
+                dst[j].b = toFloat<Channel, kFullScale>(src[2]);
+                dst[j].a = toFloat<Channel, kFullScale>(src[3]);
             }
         }
     });
@@ -101,11 +102,11 @@ void writeTyped(const ImageBuffer& in, OFX::Image* image) {
                 continue;
             }
             const FloatPixel* src = &in.pixels[static_cast<size_t>(h - 1 - i) * in.width];
-            for (int32_t j = 0; j < w; ++j) {
-                dst[4 * j + 0] = fromFloat<Channel, kFullScale>(src[j].r);
-                dst[4 * j + 1] = fromFloat<Channel, kFullScale>(src[j].g);
-                dst[4 * j + 2] = fromFloat<Channel, kFullScale>(src[j].b);
-                dst[4 * j + 3] = fromFloat<Channel, kFullScale>(src[j].a);
+            for (int32_t j = 0; j < w; ++j, dst += 4) {
+                dst[0] = fromFloat<Channel, kFullScale>(src[j].r);
+                dst[1] = fromFloat<Channel, kFullScale>(src[j].g);
+                dst[2] = fromFloat<Channel, kFullScale>(src[j].b);
+                dst[3] = fromFloat<Channel, kFullScale>(src[j].a);
             }
         }
     });
