@@ -1,5 +1,5 @@
-// Helpers for render tests: filled host worlds, parameter definitions, and a reference frame made by
-// calling the engine directly, with plain reference conversions on either side.
+// Helpers for render tests: filled host worlds, parameter definitions, and a reference frame made
+// by calling the engine directly, with plain reference conversions on either side.
 #pragma once
 
 #include <algorithm>
@@ -219,8 +219,8 @@ struct Controls {
 
 // Definitions of parameters 3 to 8, by index.
 inline std::vector<std::pair<A_long, PF_ParamDef>> controlDefs(const Controls& c) {
-    return {{3, popupParam(c.resize)},         {4, popupParam(c.mask)},
-            {5, popupParam(c.direction)},      {6, floatSliderParam(c.transition)},
+    return {{3, popupParam(c.resize)},           {4, popupParam(c.mask)},
+            {5, popupParam(c.direction)},        {6, floatSliderParam(c.transition)},
             {7, floatSliderParam(c.smoothness)}, {8, sliderParam(c.levels)}};
 }
 

@@ -80,11 +80,19 @@ TEST(WorldConversion, WritesByScalingClampingAndTruncating) {
         std::uint16_t at16;
     };
     const Case cases[] = {
-        {0.0f, 0, 0},           {1.0f, 255, 32768},        {0.9999f, 254, 32764},
-        {0.5f, 127, 16384},     {1.5f, 255, 32768},        {-0.2f, 0, 0},
-        {-0.0f, 0, 0},          {kInf, 255, 32768},        {-kInf, 0, 0},
+        {0.0f, 0, 0},
+        {1.0f, 255, 32768},
+        {0.9999f, 254, 32764},
+        {0.5f, 127, 16384},
+        {1.5f, 255, 32768},
+        {-0.2f, 0, 0},
+        {-0.0f, 0, 0},
+        {kInf, 255, 32768},
+        {-kInf, 0, 0},
         // NaN is neither above full scale nor below 0, and has no integer value: it writes 0.
-        {kNaN, 0, 0},           {-kNaN, 0, 0},             {1.0f / 255.0f, 1, 128},
+        {kNaN, 0, 0},
+        {-kNaN, 0, 0},
+        {1.0f / 255.0f, 1, 128},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -141,7 +149,7 @@ TEST(WorldConversion, ReadThenWriteGivesBackEveryValueExactly) {
                                 const auto v = static_cast<std::uint16_t>((next / 4) % 32769);
                                 std::memcpy(pixel + 2 * i, &v, 2);
                             } else {
-                                const float values[] = {1.5f,  -0.2f, kNaN,   kInf,
+                                const float values[] = {1.5f,  -0.2f,  kNaN,  kInf,
                                                         -kInf, 1e-40f, 0.75f, -0.0f};
                                 std::memcpy(pixel + 4 * i, &values[next % 8], 4);
                             }
