@@ -324,22 +324,23 @@ PF_Err SmartRender(PF_InData* in_data, PF_SmartRenderExtra* extra) {
     }
 
     if (input != nullptr && output != nullptr) {
-        // A parameter that cannot be read ends the reading: it and the ones after it read as
-        // zero, and the frame renders without a target.
+        // A parameter that cannot be read ends the reading: it keeps what the host left in the
+        // cleared buffer, the ones after it read as zero (a transition amount of 0 gives the
+        // source), and the frame renders without a target.
         LTParams ltParams;
         PF_Err paramErr = PF_Err_NONE;
         for (const PF_ParamIndex index : kSettingParams) {
             PF_ParamDef def;
             AEFX_CLR_STRUCT(def);
-            if (paramErr == PF_Err_NONE) {
+            const bool reading = paramErr == PF_Err_NONE;
+            if (reading) {
                 paramErr = PF_CHECKOUT_PARAM(in_data, index, in_data->current_time,
                                              in_data->time_step, in_data->time_scale, &def);
-                setSetting(ltParams, index, def);
-                if (paramErr == PF_Err_NONE) {
-                    paramErr = PF_CHECKIN_PARAM(in_data, &def);
-                }
-            } else {
-                setSetting(ltParams, index, def);
+            }
+            const bool checkedOut = reading && paramErr == PF_Err_NONE;
+            setSetting(ltParams, index, def);
+            if (checkedOut) {
+                paramErr = PF_CHECKIN_PARAM(in_data, &def);
             }
         }
 
