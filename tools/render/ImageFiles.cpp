@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -97,6 +98,32 @@ void expandRow(const T* in, int width, int channels, const int color[3], int alp
     }
 }
 
+// libpng prints its errors on standard error before OpenImageIO reports them; our own message
+// says the same in one line, so standard error is closed to the libraries while they work.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        saved = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved >= 0 && null >= 0)
+            dup2(null, STDERR_FILENO);
+        if (null >= 0)
+            close(null);
+    }
+    ~QuietStandardError() {
+        if (saved >= 0) {
+            dup2(saved, STDERR_FILENO);
+            close(saved);
+        }
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved = -1;
+};
+
 // The file being written under its temporary name, for the signal handler to remove.
 char gPartialPath[PATH_MAX + 1];
 volatile std::sig_atomic_t gHasPartial = 0;
@@ -178,7 +205,10 @@ InputFile::InputFile(const std::string& path) : impl(std::make_unique<Impl>()) {
     // Pixels as stored: a PNG's or TIFF's unassociated alpha is not premultiplied on reading.
     OIIO::ImageSpec config;
     config.attribute("oiio:UnassociatedAlpha", 1);
-    impl->input = OIIO::ImageInput::open(path, &config);
+    {
+        const QuietStandardError quiet;
+        impl->input = OIIO::ImageInput::open(path, &config);
+    }
     if (!impl->input)
         throw ToolError("cannot read '" + path + "': " + oneLine(OIIO::geterror()));
     impl->spec = impl->input->spec();
@@ -233,7 +263,12 @@ std::shared_ptr<ofxhost::HostImage> InputFile::read(Depth depth) {
 
     const OIIO::TypeDesc type = channelType(depth);
     std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * channels * type.size());
-    if (!impl->input->read_image(0, 0, 0, channels, type, pixels.data())) {
+    bool read = false;
+    {
+        const QuietStandardError quiet;
+        read = impl->input->read_image(0, 0, 0, channels, type, pixels.data());
+    }
+    if (!read) {
         throw ToolError("cannot read '" + impl->path + "': " + oneLine(impl->input->geterror()));
     }
 
@@ -325,6 +360,7 @@ void writeImageFile(const std::string& outputPath, ofxhost::HostImage& image) {
     spec.attribute("oiio:UnassociatedAlpha", 1);
 
     PartialFile partial(outputPath);
+    const QuietStandardError quiet;
     // The writer is chosen by the final name's extension.
     std::unique_ptr<OIIO::ImageOutput> output = OIIO::ImageOutput::create(outputPath);
     if (!output)
