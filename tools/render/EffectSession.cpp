@@ -183,18 +183,23 @@ EffectSession::EffectSession(const std::string& bundleDirectory, EffectKind effe
         }
     };
     check(plugin->load(), "load");
-    loaded = true;
-    check(plugin->describe(), "describe itself");
-    check(plugin->describeInContext(contextOf(kind)), "describe itself in its context");
-    OfxStatus created = kOfxStatFailed;
-    instance = plugin->createInstance(contextOf(kind), &created);
-    check(created, "create an instance");
+    // A constructor that throws runs no destructor: a loaded plug-in is unloaded here.
+    try {
+        check(plugin->describe(), "describe itself");
+        check(plugin->describeInContext(contextOf(kind)), "describe itself in its context");
+        OfxStatus created = kOfxStatFailed;
+        instance = plugin->createInstance(contextOf(kind), &created);
+        check(created, "create an instance");
+    } catch (...) {
+        instance.reset();
+        plugin->unload();
+        throw;
+    }
 }
 
 EffectSession::~EffectSession() {
     instance.reset();
-    if (loaded)
-        plugin->unload();
+    plugin->unload();
 }
 
 std::string EffectSession::canonicalName(const std::string& name) const {

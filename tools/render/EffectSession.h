@@ -60,7 +60,6 @@ private:
     std::unique_ptr<ofxhost::Bundle> bundle;
     std::unique_ptr<ofxhost::Plugin> plugin;
     std::unique_ptr<ofxhost::Instance> instance;
-    bool loaded = false;
 };
 
 // Text for an OpenFX status code, e.g. "kOfxStatErrUnsupported".
