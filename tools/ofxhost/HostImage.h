@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct ImageLayout {
     OfxRectI bounds{0, 0, 0, 0};
     bool topDown = false; // negative row step: row y1 is last in memory
     int padding = 0;      // extra bytes at the end of every row
+    // Bounds the image's properties report instead of `bounds`, as a faulty or hostile host
+    // might; the pixels stay those of `bounds`.
+    std::optional<OfxRectI> reportedBounds;
 };
 
 // One image's pixels; rows of |rowBytes| bytes, padding filled with a marker byte so that

@@ -311,7 +311,7 @@ void declareParamProps(PropertySet& p, const std::string& name, const std::strin
 }
 
 void declareImageProps(PropertySet& p, HostImage& image) {
-    const OfxRectI& b = image.layout().bounds;
+    const OfxRectI b = image.layout().reportedBounds.value_or(image.layout().bounds);
     p.defineString(kOfxPropType, 1, {kOfxTypeImage});
     p.defineString(kOfxImageEffectPropPixelDepth, 1, {image.layout().depth});
     p.defineString(kOfxImageEffectPropComponents, 1, {image.layout().components});
