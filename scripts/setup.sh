@@ -6,6 +6,7 @@ packages=(
     cmake ninja-build g++ make pkg-config git
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang-format
+    libopenimageio-dev
 )
 
 missing=()

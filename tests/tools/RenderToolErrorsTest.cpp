@@ -1,0 +1,146 @@
+// veldrin-render refusing bad input: one line on standard error, a non-zero exit, and no output
+// file written or changed.
+#include "RenderToolSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using rendertest::Depth;
+using rendertest::ScratchFolder;
+
+constexpr const char* kKeep = "an older output the failed run must leave alone";
+
+// A folder with good inputs a.png and b.png, an existing out.png, an unreadable bad.png, and a
+// bundle folder whose binary is no library.
+class RenderToolErrors : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rendertest::writeFile(folder / "a.png", rendertest::testPicture(12, 10, Depth::Byte, 1));
+        rendertest::writeFile(folder / "b.png", rendertest::testPicture(12, 10, Depth::Byte, 2));
+        rendertest::writeBytes(folder / "bad.png", "\x89PNG\r\n\x1a\n but not really");
+        rendertest::writeBytes(folder / "out.png", kKeep);
+        const std::string broken = folder / "Broken.ofx.bundle/Contents/Linux-x86-64";
+        ASSERT_EQ(std::system(("mkdir -p '" + broken + "'").c_str()), 0);
+        rendertest::writeBytes(broken + "/Broken.ofx", "not a shared object");
+    }
+
+    // Runs the tool and checks the failure's form; returns its message.
+    std::string failure(const std::vector<std::string>& args) {
+        const std::vector<std::string> before = folder.entries();
+        const rendertest::RunResult run = rendertest::runTool(args);
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("veldrin-render: ", 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.err.back(), '\n');
+        EXPECT_EQ(folder.entries(), before); // no new file, no partial file
+        EXPECT_EQ(rendertest::readBytes(folder / "out.png"), kKeep);
+        return run.err;
+    }
+
+    ScratchFolder folder;
+};
+
+TEST_F(RenderToolErrors, EachBadInputGetsAClearOneLineMessage) {
+    const std::string a = folder / "a.png";
+    const std::string b = folder / "b.png";
+    const std::string out = folder / "out.png";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing source", {folder / "none.png", b, out}, "cannot read '"},
+        {"missing target", {a, folder / "none.png", out}, "No such file"},
+        {"unreadable source", {folder / "bad.png", b, out}, "cannot read '"},
+        {"folder as source", {folder.path(), b, out}, "it is a folder"},
+        {"unknown parameter", {"-s", "opacity=50", a, b, out}, "has no parameter 'opacity'"},
+        {"blend-only parameter on the transition",
+         {"-e", "transition", "-s", "swap=on", a, b, out},
+         "has no parameter 'swap'"},
+        {"transition's progress on the blend",
+         {"-s", "Transition=0.5", a, b, out},
+         "has no parameter 'Transition'"},
+        {"unknown choice label",
+         {"-s", "direction=Diagonal", a, b, out},
+         "'Diagonal' is no choice of direction; choose one of: None, Left,"},
+        {"unknown preset", {"-s", "preset=Sunset", a, b, out}, "no choice of preset"},
+        {"level count above the range",
+         {"-s", "pyramidLevels=11", a, b, out},
+         "pyramidLevels takes 1 to 10, not 11"},
+        {"level count below the range", {"-s", "pyramidLevels=0", a, b, out}, "takes 1 to 10"},
+        {"smoothness above the range",
+         {"-s", "smoothness=100.5", a, b, out},
+         "smoothness takes 0 to 100, not 100.5"},
+        {"negative transition amount",
+         {"-s", "transitionAmount=-1", a, b, out},
+         "transitionAmount takes 0 to 100"},
+        {"progress above 1",
+         {"-e", "transition", "-s", "Transition=1.5", a, b, out},
+         "Transition takes 0 to 1, not 1.5"},
+        {"not a number", {"-s", "smoothness=soft", a, b, out}, "smoothness takes a number"},
+        {"not a finite number", {"-s", "smoothness=nan", a, b, out}, "takes a number"},
+        {"not a whole number", {"-s", "pyramidLevels=2.5", a, b, out}, "takes a whole number"},
+        {"not a switch", {"-s", "swap=maybe", a, b, out}, "swap takes on or off"},
+        {"setting without a value", {"-s", "smoothness", a, b, out}, "--set takes NAME=VALUE"},
+        {"missing bundle",
+         {"--bundle", folder / "None.ofx.bundle", a, b, out},
+         "no OpenFX bundle at"},
+        {"bundle that does not load",
+         {"--bundle", folder / "Broken.ofx.bundle", a, b, out},
+         "the OpenFX bundle does not load"},
+        {"folder that is no bundle",
+         {"--bundle", folder.path(), a, b, out},
+         "the OpenFX bundle does not load"},
+        {"bundle without the plug-in",
+         {"--bundle", rendertest::bundleFolderOf(VELDRIN_TEST_OFX_BINARY), a, b, out},
+         "offers no plug-in com.qrv.veldrin"},
+        {"unknown output format", {a, b, folder / "out.bmp"}, "give it a .png, .tif"},
+        {"float into PNG", {"--depth", "float", a, b, out}, "PNG holds no float channels"},
+        {"8-bit into EXR",
+         {"-d", "8", a, b, folder / "out.exr"},
+         "OpenEXR holds no 8-bit channels"},
+        {"output folder missing", {a, b, folder / "no/such/folder/out.png"}, "cannot write '"},
+        {"unknown option", {"--opacity", "50", a, b, out}, "unknown option --opacity"},
+        {"option without its value", {a, b, out, "--depth"}, "option --depth needs a value"},
+        {"bad depth", {"--depth", "12", a, b, out}, "--depth takes 8, 16 or float"},
+        {"bad effect", {"-e", "wipe", a, b, out}, "--effect takes blend or transition"},
+        {"two image arguments", {a, out}, "expected SOURCE TARGET OUTPUT"},
+        {"no frames", {"-n", "0", a, b, out}, "--frames takes a whole number"},
+        {"frames and a set progress",
+         {"-e", "transition", "-n", "3", "-s", "progress=0.5", a, b, out},
+         "--frames drives Transition"},
+        {"demonstration with settings", {"-s", "smoothness=5"}, "need SOURCE TARGET OUTPUT"},
+        {"demo folder with images",
+         {"--demo-dir", folder / "demo", a, b, out},
+         "--demo-dir is for the demonstration"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string message = failure(c.args);
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    }
+}
+
+TEST_F(RenderToolErrors, AFailureAfterEarlierFramesKeepsThemWhole) {
+    // Frames 0 and 1 are written; frame 2's name is a folder, so its rename fails.
+    ASSERT_EQ(std::system(("mkdir '" + folder / "f.0002.png" + "'").c_str()), 0);
+    const rendertest::RunResult run =
+        rendertest::runTool({"-n", "3", folder / "a.png", folder / "b.png", folder / "f.png"});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.err.find("cannot write '" + folder / "f.0002.png" + "'"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(rendertest::readFile(folder / "f.0000.png").width, 12);
+    EXPECT_EQ(rendertest::readFile(folder / "f.0001.png").width, 12);
+    for (const std::string& name : folder.entries())
+        EXPECT_EQ(name.find("partial"), std::string::npos) << name;
+}
+
+} // namespace

@@ -1,0 +1,422 @@
+// Process spawning, scratch folders, OpenImageIO file helpers and the engine's reference render.
+#include "RenderToolSupport.h"
+
+#include "veldrin/Engine.h"
+
+#include <OpenImageIO/imageio.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace rendertest {
+
+namespace {
+
+void removeTree(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0)
+        return;
+    if (S_ISDIR(info.st_mode)) {
+        if (DIR* dir = opendir(path.c_str())) {
+            while (dirent* entry = readdir(dir)) {
+                const std::string name = entry->d_name;
+                if (name != "." && name != "..")
+                    removeTree(path + "/" + name);
+            }
+            closedir(dir);
+        }
+        rmdir(path.c_str());
+    } else {
+        unlink(path.c_str());
+    }
+}
+
+OIIO::TypeDesc typeOf(Depth depth) {
+    switch (depth) {
+    case Depth::Byte:
+        return OIIO::TypeDesc::UINT8;
+    case Depth::Short:
+        return OIIO::TypeDesc::UINT16;
+    case Depth::Float:
+        break;
+    }
+    return OIIO::TypeDesc::FLOAT;
+}
+
+float fullScale(Depth depth) {
+    return depth == Depth::Byte ? 255.0f : (depth == Depth::Short ? 65535.0f : 1.0f);
+}
+
+uint32_t hash(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+}
+
+RawImage readWith(const std::string& path, const Depth* as) {
+    OIIO::ImageSpec config;
+    config.attribute("oiio:UnassociatedAlpha", 1);
+    auto input = OIIO::ImageInput::open(path, &config);
+    if (!input)
+        throw std::runtime_error("cannot read " + path + ": " + OIIO::geterror());
+    const OIIO::ImageSpec& spec = input->spec();
+    RawImage image;
+    image.width = spec.width;
+    image.height = spec.height;
+    image.depth = as != nullptr                           ? *as
+                  : spec.format == OIIO::TypeDesc::UINT8  ? Depth::Byte
+                  : spec.format == OIIO::TypeDesc::UINT16 ? Depth::Short
+                                                          : Depth::Float;
+    const int channels = spec.nchannels;
+    std::vector<float> values(static_cast<size_t>(image.width) * image.height * channels);
+    if (image.depth == Depth::Float) {
+        input->read_image(0, 0, 0, channels, OIIO::TypeDesc::FLOAT, values.data());
+    } else if (image.depth == Depth::Short) {
+        std::vector<uint16_t> raw(values.size());
+        input->read_image(0, 0, 0, channels, OIIO::TypeDesc::UINT16, raw.data());
+        std::copy(raw.begin(), raw.end(), values.begin());
+    } else {
+        std::vector<uint8_t> raw(values.size());
+        input->read_image(0, 0, 0, channels, OIIO::TypeDesc::UINT8, raw.data());
+        std::copy(raw.begin(), raw.end(), values.begin());
+    }
+    image.channels = 4;
+    image.values.resize(static_cast<size_t>(image.width) * image.height * 4);
+    for (size_t p = 0; p < static_cast<size_t>(image.width) * image.height; ++p) {
+        for (int c = 0; c < 4; ++c) {
+            image.values[p * 4 + c] = c < channels ? values[p * channels + c]
+                                                   : fullScale(image.depth); // no alpha: opaque
+        }
+    }
+    return image;
+}
+
+veldrin::ImageBuffer toBuffer(const RawImage& image) {
+    // The plug-in's reading: the stored value in float times the float reciprocal of full scale.
+    const float scale = image.depth == Depth::Byte    ? 1.0f / 255.0f
+                        : image.depth == Depth::Short ? 1.0f / 65535.0f
+                                                      : 1.0f;
+    veldrin::ImageBuffer buffer;
+    buffer.allocate(image.width, image.height);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            veldrin::FloatPixel& p = buffer.pixels[static_cast<size_t>(y) * image.width + x];
+            const bool isFloat = image.depth == Depth::Float;
+            p.r = isFloat ? image.at(x, y, 0) : image.at(x, y, 0) * scale;
+            p.g = isFloat ? image.at(x, y, 1) : image.at(x, y, 1) * scale;
+            p.b = isFloat ? image.at(x, y, 2) : image.at(x, y, 2) * scale;
+            p.a = isFloat ? image.at(x, y, 3) : image.at(x, y, 3) * scale;
+        }
+    }
+    return buffer;
+}
+
+// The plug-in's writing: clamp the scaled value, then truncate; not-a-number gives 0.
+float quantize(float f, Depth depth) {
+    if (depth == Depth::Float)
+        return f;
+    const float full = fullScale(depth);
+    const float scaled = f * full;
+    if (!(scaled > 0.0f))
+        return 0.0f;
+    return scaled >= full ? full : std::trunc(scaled);
+}
+
+struct Rect {
+    int x, y, width, height;
+};
+
+Rect centred(int canvasW, int canvasH, int w, int h) {
+    return {(canvasW - w) / 2, (canvasH - h) / 2, w, h};
+}
+
+} // namespace
+
+RunResult runTool(const std::vector<std::string>& args,
+                  const std::map<std::string, std::string>& env, bool stderrOnTerminal,
+                  const std::string& program) {
+    ScratchFolder capture;
+    const std::string outPath = capture / "stdout";
+    const std::string errPath = capture / "stderr";
+    const std::string tool = program.empty() ? std::string(VELDRIN_RENDER_TOOL) : program;
+
+    std::vector<std::string> argStrings{tool};
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argStrings)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    std::map<std::string, std::string> variables;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        const size_t equals = entry.find('=');
+        variables[entry.substr(0, equals)] = entry.substr(equals + 1);
+    }
+    for (const auto& [name, value] : env) {
+        if (value.empty())
+            variables.erase(name);
+        else
+            variables[name] = value;
+    }
+    std::vector<std::string> envStrings;
+    for (const auto& [name, value] : variables)
+        envStrings.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& e : envStrings)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    int master = -1;
+    std::string terminal;
+    if (stderrOnTerminal) {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+            throw std::runtime_error("no pseudo-terminal");
+        terminal = ptsname(master);
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    if (stderrOnTerminal) {
+        posix_spawn_file_actions_addopen(&actions, 2, terminal.c_str(), O_RDWR | O_NOCTTY, 0);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+    }
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        if (master >= 0)
+            close(master);
+        throw std::runtime_error("cannot start " + tool + ": " + std::strerror(spawned));
+    }
+
+    RunResult result;
+    if (master >= 0) {
+        // Read until the child's end of the terminal is gone.
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            result.err.append(buffer, static_cast<size_t>(n));
+        }
+        close(master);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = readBytes(outPath);
+    if (!stderrOnTerminal)
+        result.err = readBytes(errPath);
+    return result;
+}
+
+ScratchFolder::ScratchFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/veldrin-render-test-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    root = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+    removeTree(root);
+}
+
+std::vector<std::string> ScratchFolder::entries(const std::string& sub) const {
+    std::vector<std::string> names;
+    const std::string path = sub.empty() ? root : root + "/" + sub;
+    if (DIR* dir = opendir(path.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+RawImage testPicture(int width, int height, Depth depth, int seed, int channels) {
+    RawImage image;
+    image.width = width;
+    image.height = height;
+    image.channels = channels;
+    image.depth = depth;
+    image.values.resize(static_cast<size_t>(width) * height * channels);
+    const float full = fullScale(depth);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            for (int c = 0; c < channels; ++c) {
+                // A gradient that differs per channel, plus fine noise.
+                const float ramp = static_cast<float>((x * (c + 1) + y * (3 - c % 3) + seed * 7) %
+                                                      (width + height)) /
+                                   static_cast<float>(width + height);
+                const float noise =
+                    static_cast<float>(
+                        hash(static_cast<uint32_t>((y * width + x) * 8 + c + seed * 100003)) %
+                        1000) /
+                    4000.0f;
+                float v = c == 3 ? 0.35f + 0.5f * ramp + noise : 0.8f * ramp + noise;
+                if (depth == Depth::Float)
+                    v = v * 1.75f - 0.25f; // beyond both ends of 0..1
+                image.values[(static_cast<size_t>(y) * width + x) * channels + c] =
+                    depth == Depth::Float ? v : std::round(std::clamp(v, 0.0f, 1.0f) * full);
+            }
+        }
+    }
+    return image;
+}
+
+void writeFile(const std::string& path, const RawImage& image) {
+    auto output = OIIO::ImageOutput::create(path);
+    if (!output)
+        throw std::runtime_error("no writer for " + path);
+    OIIO::ImageSpec spec(image.width, image.height, image.channels, typeOf(image.depth));
+    spec.alpha_channel = image.channels == 4 ? 3 : -1;
+    spec.attribute("oiio:UnassociatedAlpha", 1);
+    bool ok = output->open(path, spec);
+    if (image.depth == Depth::Float) {
+        ok = ok && output->write_image(OIIO::TypeDesc::FLOAT, image.values.data());
+    } else if (image.depth == Depth::Short) {
+        std::vector<uint16_t> raw(image.values.begin(), image.values.end());
+        ok = ok && output->write_image(OIIO::TypeDesc::UINT16, raw.data());
+    } else {
+        std::vector<uint8_t> raw(image.values.begin(), image.values.end());
+        ok = ok && output->write_image(OIIO::TypeDesc::UINT8, raw.data());
+    }
+    ok = output->close() && ok;
+    if (!ok)
+        throw std::runtime_error("cannot write " + path + ": " + output->geterror());
+}
+
+RawImage readFile(const std::string& path) {
+    return readWith(path, nullptr);
+}
+
+RawImage readFileAs(const std::string& path, Depth as) {
+    return readWith(path, &as);
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
+std::string bundleFolderOf(const std::string& binary) {
+    return binary.substr(0, binary.rfind("/Contents/"));
+}
+
+RawImage expectedRender(bool transition, const RawImage& source, const RawImage& target,
+                        const veldrin::LTParams& given) {
+    veldrin::LTParams params = given;
+    params.hasTarget = true;
+    const int canvasW = source.width;
+    const int canvasH = source.height;
+    const bool swapped = params.swap && !transition;
+    const RawImage& first = swapped ? target : source;
+    const RawImage& second = swapped ? source : target;
+
+    Rect a{0, 0, first.width, first.height};
+    Rect b{0, 0, second.width, second.height};
+    if (transition) {
+        a = centred(canvasW, canvasH, first.width, first.height);
+        b = centred(canvasW, canvasH, second.width, second.height);
+    } else if (swapped) {
+        a = centred(canvasW, canvasH, first.width, first.height);
+    } else {
+        b = centred(canvasW, canvasH, second.width, second.height);
+    }
+    if (params.resize == veldrin::ResizeMode::TargetToSource)
+        b = a;
+    else if (params.resize == veldrin::ResizeMode::SourceToTarget)
+        a = b;
+
+    veldrin::ImageBuffer canvasA =
+        veldrin::placeInCanvas(toBuffer(first), canvasW, canvasH, a.x, a.y, a.width, a.height);
+    veldrin::ImageBuffer result;
+    if (params.transitionAmount <= 0.0f) {
+        result = std::move(canvasA);
+    } else {
+        veldrin::ImageBuffer canvasB =
+            veldrin::placeInCanvas(toBuffer(second), canvasW, canvasH, b.x, b.y, b.width, b.height);
+        veldrin::reconcileCoverage(canvasA, canvasB, a.x, a.y, a.width, a.height, b.x, b.y, b.width,
+                                   b.height);
+        result = veldrin::blendLaplacian(canvasA, canvasB, params, source.depth == Depth::Float);
+    }
+
+    RawImage out;
+    out.width = result.width;
+    out.height = result.height;
+    out.depth = source.depth;
+    out.values.reserve(result.pixels.size() * 4);
+    for (const veldrin::FloatPixel& p : result.pixels) {
+        for (float v : {p.r, p.g, p.b, p.a})
+            out.values.push_back(quantize(v, out.depth));
+    }
+    return out;
+}
+
+std::string compareImages(const RawImage& expected, const RawImage& actual) {
+    std::ostringstream why;
+    if (expected.width != actual.width || expected.height != actual.height) {
+        why << "size " << actual.width << "x" << actual.height << ", expected " << expected.width
+            << "x" << expected.height;
+        return why.str();
+    }
+    if (expected.depth != actual.depth)
+        return "depth differs";
+    for (int y = 0; y < expected.height; ++y) {
+        for (int x = 0; x < expected.width; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                const float e = expected.at(x, y, c);
+                const float v = actual.at(x, y, c);
+                if (!(e == v || (std::isnan(e) && std::isnan(v)))) {
+                    why << "pixel (" << x << ", " << y << ") channel " << c << ": " << v
+                        << ", expected " << e;
+                    return why.str();
+                }
+            }
+        }
+    }
+    return {};
+}
+
+} // namespace rendertest

@@ -1,0 +1,86 @@
+// Running the built veldrin-render, scratch folders, test image files, and the engine's render of
+// the same settings to compare the tool's files with.
+#pragma once
+
+#include "veldrin/BlendSettings.h"
+#include "veldrin/ImageBuffer.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace rendertest {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the built tool with these arguments and extra environment variables; "" as a value
+// removes the variable. With `stderrOnTerminal`, standard error is a pseudo-terminal whose
+// output lands in `err`. `program` replaces the built tool when not empty.
+RunResult runTool(const std::vector<std::string>& args,
+                  const std::map<std::string, std::string>& env = {}, bool stderrOnTerminal = false,
+                  const std::string& program = "");
+
+// A new empty folder, removed with everything in it on destruction.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::string& path() const { return root; }
+    std::string operator/(const std::string& name) const { return root + "/" + name; }
+    // Names of the entries, hidden ones included, sorted.
+    std::vector<std::string> entries(const std::string& sub = "") const;
+
+private:
+    std::string root;
+};
+
+enum class Depth { Byte, Short, Float };
+
+// RGBA channel values as stored (0..255, 0..65535 or float), rows top-down.
+struct RawImage {
+    int width = 0;
+    int height = 0;
+    int channels = 4;
+    Depth depth = Depth::Byte;
+    std::vector<float> values;
+
+    float at(int x, int y, int c) const {
+        return values[(static_cast<size_t>(y) * width + x) * channels + c];
+    }
+};
+
+// A picture with gradients, fine detail and a varying alpha; float pictures also reach below 0
+// and above 1. `seed` makes pictures differ.
+RawImage testPicture(int width, int height, Depth depth, int seed, int channels = 4);
+
+void writeFile(const std::string& path, const RawImage& image);
+// Reads the file's channels as stored, or converted to `as` when given (OpenImageIO's
+// conversion, as the tool does); a file without alpha gets full-scale alpha.
+RawImage readFile(const std::string& path);
+RawImage readFileAs(const std::string& path, Depth as);
+
+void writeBytes(const std::string& path, const std::string& bytes);
+std::string readBytes(const std::string& path);
+bool exists(const std::string& path);
+
+// "<dir>/NAME.ofx.bundle" from the path of its binary inside.
+std::string bundleFolderOf(const std::string& binary);
+
+// What the plug-in does with its images, through the engine: the conversion of each stored value
+// to float, the placement of the blend or the transition, reconciliation, the blend, and the
+// conversion back to the output depth.
+RawImage expectedRender(bool transition, const RawImage& source, const RawImage& target,
+                        const veldrin::LTParams& params);
+
+// Empty when equal; else where they first differ.
+std::string compareImages(const RawImage& expected, const RawImage& actual);
+
+} // namespace rendertest

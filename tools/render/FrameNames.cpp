@@ -1,0 +1,36 @@
+// Frame numbering in output names.
+#include "FrameNames.h"
+
+namespace render {
+
+namespace {
+
+constexpr size_t kDefaultDigits = 4;
+
+std::string padded(int number, size_t digits) {
+    std::string text = std::to_string(number);
+    if (text.size() < digits)
+        text.insert(0, digits - text.size(), '0');
+    return text;
+}
+
+} // namespace
+
+std::string frameFileName(const std::string& output, int frame) {
+    const size_t slash = output.find_last_of('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t runEnd = output.find_last_of('#');
+    if (runEnd != std::string::npos && runEnd >= nameStart) {
+        size_t runStart = runEnd;
+        while (runStart > nameStart && output[runStart - 1] == '#')
+            --runStart;
+        return output.substr(0, runStart) + padded(frame, runEnd + 1 - runStart) +
+               output.substr(runEnd + 1);
+    }
+    size_t dot = output.find_last_of('.');
+    if (dot == std::string::npos || dot <= nameStart)
+        dot = output.size();
+    return output.substr(0, dot) + "." + padded(frame, kDefaultDigits) + output.substr(dot);
+}
+
+} // namespace render

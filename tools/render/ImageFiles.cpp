@@ -1,0 +1,386 @@
+// Reading and writing image files with OpenImageIO, and the temporary-name-then-rename write.
+#include "ImageFiles.h"
+
+#include "ToolError.h"
+#include "api/OfxAbiNames.h"
+
+#include <OpenImageIO/imageio.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace render {
+
+namespace {
+
+// Rows of an OpenFX image hold width * 4 channels of up to 4 bytes in an int, and the engine
+// counts pixels in int32.
+constexpr int64_t kMaxWidth = INT_MAX / 16;
+constexpr int64_t kMaxPixels = INT32_MAX;
+
+// OpenImageIO's messages may run over several lines; ours are one.
+std::string oneLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text.empty() ? std::string("unknown error") : text;
+}
+
+OIIO::TypeDesc channelType(Depth depth) {
+    switch (depth) {
+    case Depth::Byte:
+        return OIIO::TypeDesc::UINT8;
+    case Depth::Short:
+        return OIIO::TypeDesc::UINT16;
+    case Depth::Float:
+        break;
+    }
+    return OIIO::TypeDesc::FLOAT;
+}
+
+size_t channelBytes(Depth depth) {
+    return channelType(depth).size();
+}
+
+// Lower-case extension of the file name, without the dot.
+std::string extensionOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+struct OutputFormat {
+    const char* name;
+    bool byte;
+    bool shortDepth;
+    bool floatDepth;
+};
+
+const OutputFormat* outputFormatOf(const std::string& path) {
+    static const OutputFormat png{"PNG", true, true, false};
+    static const OutputFormat tiff{"TIFF", true, true, true};
+    static const OutputFormat exr{"OpenEXR", false, false, true};
+    const std::string ext = extensionOf(path);
+    if (ext == "png")
+        return &png;
+    if (ext == "tif" || ext == "tiff")
+        return &tiff;
+    if (ext == "exr")
+        return &exr;
+    return nullptr;
+}
+
+// Copies one file row of `channels` values per pixel into an RGBA host row.
+template <class T>
+void expandRow(const T* in, int width, int channels, const int color[3], int alpha, T opaque,
+               T* out) {
+    for (int x = 0; x < width; ++x) {
+        const T* pixel = in + static_cast<size_t>(x) * channels;
+        out[4 * x + 0] = pixel[color[0]];
+        out[4 * x + 1] = pixel[color[1]];
+        out[4 * x + 2] = pixel[color[2]];
+        out[4 * x + 3] = alpha >= 0 ? pixel[alpha] : opaque;
+    }
+}
+
+// libpng prints its errors on standard error before OpenImageIO reports them; our own message
+// says the same in one line, so standard error is closed to the libraries while they work.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        saved = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved >= 0 && null >= 0)
+            dup2(null, STDERR_FILENO);
+        if (null >= 0)
+            close(null);
+    }
+    ~QuietStandardError() {
+        if (saved >= 0) {
+            dup2(saved, STDERR_FILENO);
+            close(saved);
+        }
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved = -1;
+};
+
+// The file being written under its temporary name, for the signal handler to remove.
+char gPartialPath[PATH_MAX + 1];
+volatile std::sig_atomic_t gHasPartial = 0;
+
+void removePartialAndDie(int signal) {
+    if (gHasPartial)
+        unlink(gPartialPath);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// A temporary file beside the output, removed unless handed over by rename.
+class PartialFile {
+public:
+    explicit PartialFile(const std::string& outputPath) {
+        const size_t slash = outputPath.find_last_of('/');
+        const std::string folder =
+            slash == std::string::npos ? std::string(".") : outputPath.substr(0, slash);
+        const std::string name =
+            slash == std::string::npos ? outputPath : outputPath.substr(slash + 1);
+        // The extension stays last, so the name still says what the file is.
+        const std::string ext = extensionOf(outputPath);
+        const std::string suffix = ext.empty() ? std::string() : "." + ext;
+        std::string pattern = folder + "/." + name + ".partial-XXXXXX" + suffix;
+        if (pattern.size() > PATH_MAX)
+            throw ToolError("cannot write '" + outputPath + "': the name is too long");
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        const int fd = mkstemps(buffer.data(), static_cast<int>(suffix.size()));
+        if (fd < 0) {
+            throw ToolError("cannot write '" + outputPath + "': " + std::strerror(errno));
+        }
+        // mkstemps makes the file private; the result gets the permissions of any new file.
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+        close(fd);
+        path = buffer.data();
+        gHasPartial = 0;
+        std::memcpy(gPartialPath, path.c_str(), path.size() + 1);
+        gHasPartial = 1;
+    }
+    ~PartialFile() {
+        gHasPartial = 0;
+        if (!renamed)
+            unlink(path.c_str());
+    }
+    PartialFile(const PartialFile&) = delete;
+    PartialFile& operator=(const PartialFile&) = delete;
+
+    void renameTo(const std::string& outputPath) {
+        if (std::rename(path.c_str(), outputPath.c_str()) != 0) {
+            throw ToolError("cannot write '" + outputPath + "': " + std::strerror(errno));
+        }
+        renamed = true;
+    }
+
+    std::string path;
+
+private:
+    bool renamed = false;
+};
+
+} // namespace
+
+struct InputFile::Impl {
+    std::string path;
+    std::unique_ptr<OIIO::ImageInput> input;
+    OIIO::ImageSpec spec;
+};
+
+InputFile::InputFile(const std::string& path) : impl(std::make_unique<Impl>()) {
+    impl->path = path;
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        throw ToolError("cannot read '" + path + "': " + std::strerror(errno));
+    if (S_ISDIR(info.st_mode))
+        throw ToolError("cannot read '" + path + "': it is a folder");
+    // Pixels as stored: a PNG's or TIFF's unassociated alpha is not premultiplied on reading.
+    OIIO::ImageSpec config;
+    config.attribute("oiio:UnassociatedAlpha", 1);
+    {
+        const QuietStandardError quiet;
+        impl->input = OIIO::ImageInput::open(path, &config);
+    }
+    if (!impl->input)
+        throw ToolError("cannot read '" + path + "': " + oneLine(OIIO::geterror()));
+    impl->spec = impl->input->spec();
+    const OIIO::ImageSpec& spec = impl->spec;
+    if (spec.width <= 0 || spec.height <= 0 || spec.depth != 1 || spec.nchannels <= 0)
+        throw ToolError("cannot read '" + path + "': it holds no two-dimensional picture");
+    if (spec.width > kMaxWidth || int64_t{spec.width} * spec.height > kMaxPixels) {
+        throw ToolError("cannot read '" + path + "': " + std::to_string(spec.width) + " x " +
+                        std::to_string(spec.height) + " pixels is too large");
+    }
+}
+
+InputFile::~InputFile() = default;
+
+Depth InputFile::storedDepth() const {
+    const OIIO::TypeDesc format = impl->spec.format;
+    if (format == OIIO::TypeDesc::UINT8)
+        return Depth::Byte;
+    if (format == OIIO::TypeDesc::UINT16)
+        return Depth::Short;
+    return Depth::Float;
+}
+
+int InputFile::width() const {
+    return impl->spec.width;
+}
+
+int InputFile::height() const {
+    return impl->spec.height;
+}
+
+std::shared_ptr<ofxhost::HostImage> InputFile::read(Depth depth) {
+    const OIIO::ImageSpec& spec = impl->spec;
+    const int width = spec.width;
+    const int height = spec.height;
+
+    // Red, green and blue are the first three channels that are not alpha; fewer than three
+    // (grey) repeat the first.
+    const int alpha = spec.alpha_channel >= 0 && spec.alpha_channel < spec.nchannels
+                          ? spec.alpha_channel
+                          : (spec.nchannels == 2 ? 1 : -1);
+    std::vector<int> colorChannels;
+    for (int c = 0; c < spec.nchannels && colorChannels.size() < 3; ++c) {
+        if (c != alpha)
+            colorChannels.push_back(c);
+    }
+    if (colorChannels.empty())
+        colorChannels.push_back(alpha); // alpha only: a grey picture of its alpha
+    const int color[3] = {colorChannels[0], colorChannels[colorChannels.size() > 2 ? 1 : 0],
+                          colorChannels[colorChannels.size() > 2 ? 2 : 0]};
+    const int channels = std::max({color[0], color[1], color[2], alpha}) + 1;
+
+    const OIIO::TypeDesc type = channelType(depth);
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * channels * type.size());
+    bool read = false;
+    {
+        const QuietStandardError quiet;
+        read = impl->input->read_image(0, 0, 0, channels, type, pixels.data());
+    }
+    if (!read) {
+        throw ToolError("cannot read '" + impl->path + "': " + oneLine(impl->input->geterror()));
+    }
+
+    ofxhost::ImageLayout layout;
+    layout.depth = ofxDepth(depth);
+    layout.components = kOfxImageComponentRGBA;
+    layout.bounds = {0, 0, width, height};
+    auto image = std::make_shared<ofxhost::HostImage>(layout);
+    const size_t fileRow = static_cast<size_t>(width) * channels * type.size();
+    for (int row = 0; row < height; ++row) {
+        // File rows run top-down, OpenFX rows bottom-up.
+        const unsigned char* in = pixels.data() + fileRow * row;
+        auto* out = static_cast<unsigned char*>(image->data()) +
+                    static_cast<ptrdiff_t>(height - 1 - row) * image->rowBytes();
+        switch (depth) {
+        case Depth::Byte:
+            expandRow<uint8_t>(in, width, channels, color, alpha, 255, out);
+            break;
+        case Depth::Short:
+            expandRow<uint16_t>(reinterpret_cast<const uint16_t*>(in), width, channels, color,
+                                alpha, 65535, reinterpret_cast<uint16_t*>(out));
+            break;
+        case Depth::Float:
+            expandRow<float>(reinterpret_cast<const float*>(in), width, channels, color, alpha,
+                             1.0f, reinterpret_cast<float*>(out));
+            break;
+        }
+    }
+    return image;
+}
+
+const char* ofxDepth(Depth depth) {
+    switch (depth) {
+    case Depth::Byte:
+        return kOfxBitDepthByte;
+    case Depth::Short:
+        return kOfxBitDepthShort;
+    case Depth::Float:
+        break;
+    }
+    return kOfxBitDepthFloat;
+}
+
+Depth defaultOutputDepth(const std::string& outputPath, Depth sourceDepth) {
+    const OutputFormat* format = outputFormatOf(outputPath);
+    if (format != nullptr && !format->byte && !format->shortDepth)
+        return Depth::Float;
+    if (format != nullptr && sourceDepth == Depth::Float && !format->floatDepth)
+        return Depth::Short;
+    return sourceDepth;
+}
+
+void checkOutputFormat(const std::string& outputPath, Depth depth) {
+    const OutputFormat* format = outputFormatOf(outputPath);
+    if (format == nullptr) {
+        throw ToolError("cannot write '" + outputPath +
+                        "': give it a .png, .tif, .tiff or .exr extension");
+    }
+    const bool holds = depth == Depth::Byte    ? format->byte
+                       : depth == Depth::Short ? format->shortDepth
+                                               : format->floatDepth;
+    if (!holds) {
+        throw ToolError(std::string("cannot write '") + outputPath + "': " + format->name +
+                        " holds no " + depthName(depth) + " channels");
+    }
+}
+
+void writeImageFile(const std::string& outputPath, ofxhost::HostImage& image) {
+    const std::string& depthText = image.layout().depth;
+    const Depth depth = depthText == kOfxBitDepthByte    ? Depth::Byte
+                        : depthText == kOfxBitDepthShort ? Depth::Short
+                                                         : Depth::Float;
+    checkOutputFormat(outputPath, depth);
+    const int width = image.width();
+    const int height = image.height();
+    const size_t row = static_cast<size_t>(width) * 4 * channelBytes(depth);
+
+    // Top-down rows for the file.
+    std::vector<unsigned char> pixels(row * height);
+    for (int y = 0; y < height; ++y) {
+        const auto* in = static_cast<const unsigned char*>(image.data()) +
+                         static_cast<ptrdiff_t>(height - 1 - y) * image.rowBytes();
+        std::memcpy(pixels.data() + row * y, in, row);
+    }
+
+    OIIO::ImageSpec spec(width, height, 4, channelType(depth));
+    spec.alpha_channel = 3;
+    // The channels are written as they are: no division by alpha for PNG or TIFF.
+    spec.attribute("oiio:UnassociatedAlpha", 1);
+
+    PartialFile partial(outputPath);
+    const QuietStandardError quiet;
+    // The writer is chosen by the final name's extension.
+    std::unique_ptr<OIIO::ImageOutput> output = OIIO::ImageOutput::create(outputPath);
+    if (!output)
+        throw ToolError("cannot write '" + outputPath + "': " + oneLine(OIIO::geterror()));
+    if (!output->open(partial.path, spec) ||
+        !output->write_image(channelType(depth), pixels.data())) {
+        const std::string error = oneLine(output->geterror());
+        output->close();
+        throw ToolError("cannot write '" + outputPath + "': " + error);
+    }
+    if (!output->close())
+        throw ToolError("cannot write '" + outputPath + "': " + oneLine(output->geterror()));
+    output.reset();
+    partial.renameTo(outputPath);
+}
+
+void removePartialFileOnSignals() {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        std::signal(signal, removePartialAndDie);
+    }
+}
+
+} // namespace render

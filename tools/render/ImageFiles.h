@@ -1,0 +1,53 @@
+// Image files through OpenImageIO: reading into host images at a chosen depth, and writing a host
+// image so that the final name only ever holds a complete file.
+#pragma once
+
+#include "HostImage.h"
+#include "Options.h"
+
+#include <memory>
+#include <string>
+
+namespace render {
+
+// An open input file. Reading gives an RGBA host image with bounds (0, 0, width, height), rows
+// bottom-up as OpenFX lays them out; a file without alpha reads as opaque, a grey one as equal
+// red, green and blue. Alpha is never premultiplied or divided out.
+class InputFile {
+public:
+    // Throws ToolError when the file is missing, unreadable, empty or too large.
+    explicit InputFile(const std::string& path);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // 8-bit and 16-bit files have those depths; every other channel format counts as float.
+    Depth storedDepth() const;
+    int width() const;
+    int height() const;
+
+    std::shared_ptr<ofxhost::HostImage> read(Depth depth);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+// The OpenFX name of a depth ("OfxBitDepthByte", ...).
+const char* ofxDepth(Depth depth);
+
+// The depth of an output file when none is asked for: float for OpenEXR, else the source's,
+// except 16-bit for a float source written to PNG.
+Depth defaultOutputDepth(const std::string& outputPath, Depth sourceDepth);
+
+// Throws ToolError unless the output's format is one the tool writes and holds that depth.
+void checkOutputFormat(const std::string& outputPath, Depth depth);
+
+// Writes the image under a temporary name in the output's folder and renames it to outputPath
+// when complete; on any failure the temporary file is removed and outputPath left as it was.
+void writeImageFile(const std::string& outputPath, ofxhost::HostImage& image);
+
+// Makes an interrupt or termination remove the temporary file being written.
+void removePartialFileOnSignals();
+
+} // namespace render

@@ -1,0 +1,38 @@
+// veldrin-render: renders image files through the Veldrin OpenFX bundle, as an OpenFX host does.
+#include "BundleLocation.h"
+#include "Commands.h"
+#include "ImageFiles.h"
+#include "Options.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+int main(int argc, char** argv) {
+    try {
+        const render::Options options = render::parseOptions(argc, argv);
+        if (options.help) {
+            std::fputs(render::usageText().c_str(), stdout);
+            return 0;
+        }
+        render::removePartialFileOnSignals();
+        const std::string bundle =
+            options.bundleDirectory.empty() ? render::findBundle() : options.bundleDirectory;
+        if (options.isDemo()) {
+            render::runDemo(bundle, options.demoDirectory);
+        } else {
+            render::renderFiles(options, bundle);
+        }
+        return 0;
+    } catch (const std::bad_alloc&) {
+        std::fputs("veldrin-render: out of memory\n", stderr);
+    } catch (const std::exception& e) {
+        std::string message = e.what();
+        for (char& c : message) {
+            if (c == '\n' || c == '\r')
+                c = ' ';
+        }
+        std::fprintf(stderr, "veldrin-render: %s\n", message.c_str());
+    }
+    return 1;
+}
