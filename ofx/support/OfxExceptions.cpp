@@ -1,6 +1,8 @@
 // Status exceptions and the status names they carry in their messages.
 #include "support/OfxExceptions.h"
 
+#include "api/OfxStatusNames.h"
+
 #include <new>
 #include <string>
 
@@ -31,44 +33,8 @@ void throwSuiteStatusException(OfxStatus status) {
 }
 
 const char* statusName(OfxStatus status) {
-    switch (status) {
-    case kOfxStatOK:
-        return "kOfxStatOK";
-    case kOfxStatFailed:
-        return "kOfxStatFailed";
-    case kOfxStatErrFatal:
-        return "kOfxStatErrFatal";
-    case kOfxStatErrUnknown:
-        return "kOfxStatErrUnknown";
-    case kOfxStatErrMissingHostFeature:
-        return "kOfxStatErrMissingHostFeature";
-    case kOfxStatErrUnsupported:
-        return "kOfxStatErrUnsupported";
-    case kOfxStatErrExists:
-        return "kOfxStatErrExists";
-    case kOfxStatErrFormat:
-        return "kOfxStatErrFormat";
-    case kOfxStatErrMemory:
-        return "kOfxStatErrMemory";
-    case kOfxStatErrBadHandle:
-        return "kOfxStatErrBadHandle";
-    case kOfxStatErrBadIndex:
-        return "kOfxStatErrBadIndex";
-    case kOfxStatErrValue:
-        return "kOfxStatErrValue";
-    case kOfxStatReplyYes:
-        return "kOfxStatReplyYes";
-    case kOfxStatReplyNo:
-        return "kOfxStatReplyNo";
-    case kOfxStatReplyDefault:
-        return "kOfxStatReplyDefault";
-    case kOfxStatUnlicensed:
-        return "kOfxStatUnlicensed";
-    case kOfxStatErrImageFormat:
-        return "kOfxStatErrImageFormat";
-    default:
-        return "unknown status";
-    }
+    const char* name = ofxStatusName(status);
+    return name != nullptr ? name : "unknown status";
 }
 
 } // namespace OFX

@@ -4,6 +4,7 @@
 #include "Bundle.h"
 #include "ToolError.h"
 #include "api/OfxAbiNames.h"
+#include "api/OfxStatusNames.h"
 
 #include <cctype>
 #include <cerrno>
@@ -114,40 +115,8 @@ bool isSettable(const ofxhost::Param& param) {
 } // namespace
 
 std::string statusText(OfxStatus status) {
-    switch (status) {
-    case kOfxStatOK:
-        return "kOfxStatOK";
-    case kOfxStatFailed:
-        return "kOfxStatFailed";
-    case kOfxStatErrFatal:
-        return "kOfxStatErrFatal";
-    case kOfxStatErrUnknown:
-        return "kOfxStatErrUnknown";
-    case kOfxStatErrMissingHostFeature:
-        return "kOfxStatErrMissingHostFeature";
-    case kOfxStatErrUnsupported:
-        return "kOfxStatErrUnsupported";
-    case kOfxStatErrExists:
-        return "kOfxStatErrExists";
-    case kOfxStatErrFormat:
-        return "kOfxStatErrFormat";
-    case kOfxStatErrMemory:
-        return "kOfxStatErrMemory";
-    case kOfxStatErrBadHandle:
-        return "kOfxStatErrBadHandle";
-    case kOfxStatErrBadIndex:
-        return "kOfxStatErrBadIndex";
-    case kOfxStatErrValue:
-        return "kOfxStatErrValue";
-    case kOfxStatReplyYes:
-        return "kOfxStatReplyYes";
-    case kOfxStatReplyNo:
-        return "kOfxStatReplyNo";
-    case kOfxStatReplyDefault:
-        return "kOfxStatReplyDefault";
-    default:
-        return "status " + std::to_string(status);
-    }
+    const char* name = ofxStatusName(status);
+    return name != nullptr ? name : "status " + std::to_string(status);
 }
 
 EffectSession::EffectSession(const std::string& bundleDirectory, EffectKind effectKind)
