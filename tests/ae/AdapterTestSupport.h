@@ -94,6 +94,7 @@ inline void expectBalanced(const fakehost::FakeHost& host) {
     EXPECT_EQ(host.outstandingHandleLocks(), 0);
     EXPECT_EQ(host.outstandingParamCheckouts(), 0);
     EXPECT_EQ(host.outstandingAegpObjects(), 0);
+    EXPECT_EQ(host.misuses(), std::vector<std::string>{});
 }
 
 // Names of the calls the effect made from the index `from` of the host's call log on.

@@ -32,16 +32,16 @@ PF_Err checkoutParam(PF_ProgPtr effect_ref, PF_ParamIndex index, A_long what_tim
     } else {
         return PF_Err_INVALID_INDEX;
     }
-    host().adjust(host().paramCheckouts, +1);
+    host().noteParamCheckout(param);
     return PF_Err_NONE;
 }
 
 PF_Err checkinParam(PF_ProgPtr effect_ref, PF_ParamDef* param) {
     const PF_Err err = host().enter("checkin_param", {text(effect_ref), text(param->param_type)});
-    if (err == PF_Err_NONE) {
-        host().adjust(host().paramCheckouts, -1);
+    if (err != PF_Err_NONE) {
+        return err;
     }
-    return err;
+    return host().takeParamCheckin(param) ? PF_Err_NONE : PF_Err_BAD_CALLBACK_PARAM;
 }
 
 PF_Err addParam(PF_ProgPtr effect_ref, PF_ParamIndex index, PF_ParamDefPtr def) {
@@ -142,29 +142,29 @@ PF_Err guidMixIn(PF_ProgPtr effect_ref, A_u_long buf_sizeLu, const void* buf) {
 PF_Err checkoutLayerPixels(PF_ProgPtr effect_ref, A_long checkout_idL, PF_EffectWorld** pixels) {
     const PF_Err err =
         host().enter("checkout_layer_pixels", {text(effect_ref), text(checkout_idL)});
-    *pixels = nullptr;
+    // A failed checkout leaves the effect's pointer as it was.
     if (err != PF_Err_NONE) {
         return err;
     }
     const auto world = host().layerPixels.find(checkout_idL);
-    if (world != host().layerPixels.end()) {
-        *pixels = world->second;
-    }
-    host().adjust(host().layerCheckoutCount, +1);
+    *pixels = world != host().layerPixels.end() ? world->second : nullptr;
+    host().noteLayerCheckout(checkout_idL);
     return PF_Err_NONE;
 }
 
 PF_Err checkinLayerPixels(PF_ProgPtr effect_ref, A_long checkout_idL) {
     const PF_Err err = host().enter("checkin_layer_pixels", {text(effect_ref), text(checkout_idL)});
-    if (err == PF_Err_NONE) {
-        host().adjust(host().layerCheckoutCount, -1);
+    if (err != PF_Err_NONE) {
+        return err;
     }
-    return err;
+    return host().takeLayerCheckin(checkout_idL) ? PF_Err_NONE : PF_Err_BAD_CALLBACK_PARAM;
 }
 
 PF_Err checkoutOutput(PF_ProgPtr effect_ref, PF_EffectWorld** output) {
     const PF_Err err = host().enter("checkout_output", {text(effect_ref)});
-    *output = err == PF_Err_NONE ? host().outputWorld : nullptr;
+    if (err == PF_Err_NONE) {
+        *output = host().outputWorld;
+    }
     return err;
 }
 

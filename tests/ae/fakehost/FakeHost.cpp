@@ -1,6 +1,8 @@
 // The fake host's state: command records, call log, failures, suite and handle accounting.
 #include "FakeHost.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <stdexcept>
 
@@ -89,6 +91,10 @@ FakeHost::FakeHost(EffectEntry effectEntry, A_long applId) : entry(effectEntry) 
 
 FakeHost::~FakeHost() {
     finishFrame();
+    // Whatever the test looked at, a host would not have let these pass.
+    for (const std::string& what : misused) {
+        ADD_FAILURE() << "the effect broke a host rule: " << what;
+    }
     currentHost = nullptr;
 }
 
@@ -181,14 +187,23 @@ SPErr FakeHost::acquireSuite(const char* name, int32 version, const void** suite
 SPErr FakeHost::releaseSuite(const char* name, int32 version) {
     enter("ReleaseSuite", {text(name), text(version)});
     std::lock_guard<std::mutex> lock(mutex);
-    ++released[{name, version}];
+    const SuiteKey key{name, version};
+    if (released[key] >= acquired[key]) {
+        misused.push_back("ReleaseSuite of " + std::string(name) + " " + text(version) +
+                          " not held");
+        return kSuiteNotFound;
+    }
+    ++released[key];
     return kSPNoError;
 }
 
 PF_Handle FakeHost::newHandle(A_u_longlong size) {
     std::lock_guard<std::mutex> lock(mutex);
     Handle& handle = handles.emplace_back();
+    // New handle memory holds whatever was there before; poisoned, so that reads of a field the
+    // effect never wrote show.
     handle.block = std::make_unique<std::uint8_t[]>(size + 1);
+    std::memset(handle.block.get(), 0xA5, size + 1);
     handle.master = handle.block.get();
     handle.size = size;
     return reinterpret_cast<PF_Handle>(&handle.master);
@@ -216,12 +231,21 @@ void* FakeHost::lockHandle(PF_Handle pfHandle) {
 
 void FakeHost::unlockHandle(PF_Handle pfHandle) {
     std::lock_guard<std::mutex> lock(mutex);
-    --findHandle(handles, pfHandle)->locks;
+    auto handle = findHandle(handles, pfHandle);
+    if (handle->locks == 0) {
+        misused.push_back("host_unlock_handle of a handle not locked");
+        return;
+    }
+    --handle->locks;
 }
 
 void FakeHost::disposeHandle(PF_Handle pfHandle) {
     std::lock_guard<std::mutex> lock(mutex);
-    handles.erase(findHandle(handles, pfHandle));
+    auto handle = findHandle(handles, pfHandle);
+    if (handle->locks != 0) {
+        misused.push_back("host_dispose_handle of a locked handle");
+    }
+    handles.erase(handle);
 }
 
 A_u_longlong FakeHost::handleSize(PF_Handle pfHandle) {
@@ -253,6 +277,52 @@ void FakeHost::noteUpdatedParamUI(PF_ParamIndex index, const PF_ParamDef& def) {
 void FakeHost::adjust(int& counter, int delta) {
     std::lock_guard<std::mutex> lock(mutex);
     counter += delta;
+}
+
+void FakeHost::noteMisuse(std::string what) {
+    std::lock_guard<std::mutex> lock(mutex);
+    misused.push_back(std::move(what));
+}
+
+void FakeHost::noteParamCheckout(const PF_ParamDef* buffer) {
+    std::lock_guard<std::mutex> lock(mutex);
+    paramBuffersOut.insert(buffer);
+    ++paramCheckouts;
+}
+
+bool FakeHost::takeParamCheckin(const PF_ParamDef* buffer) {
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto out = paramBuffersOut.find(buffer);
+    if (out == paramBuffersOut.end()) {
+        misused.push_back("checkin_param of a buffer not checked out");
+        return false;
+    }
+    paramBuffersOut.erase(out);
+    --paramCheckouts;
+    return true;
+}
+
+void FakeHost::noteLayerCheckout(A_long checkoutId) {
+    std::lock_guard<std::mutex> lock(mutex);
+    layerIdsOut.insert(checkoutId);
+    ++layerCheckoutCount;
+}
+
+bool FakeHost::takeLayerCheckin(A_long checkoutId) {
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto out = layerIdsOut.find(checkoutId);
+    if (out == layerIdsOut.end()) {
+        misused.push_back("checkin_layer_pixels of id " + text(checkoutId) + " not checked out");
+        return false;
+    }
+    layerIdsOut.erase(out);
+    --layerCheckoutCount;
+    return true;
+}
+
+std::vector<std::string> FakeHost::misuses() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return misused;
 }
 
 std::vector<Call> FakeHost::calls() const {

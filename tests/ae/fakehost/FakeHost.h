@@ -141,6 +141,10 @@ public:
     int outstandingParamCheckouts() const;
     int outstandingLayerCheckouts() const;
     int outstandingAegpObjects() const; // effect refs, streams and stream values
+    // What the host refused or objected to, as a real host could: a check-in of a parameter
+    // buffer or layer that is not checked out, a release of a suite not held, an unlock of a
+    // handle not locked, the disposal of a locked handle. Empty when the effect kept the rules.
+    std::vector<std::string> misuses() const;
 
     // ---- used by the host's C callbacks ------------------------------------------------------
     // Records a call; returns the failure set for the function, or PF_Err_NONE.
@@ -157,6 +161,13 @@ public:
     void noteGuidMix(const void* buffer, A_u_long size);
     void noteUpdatedParamUI(PF_ParamIndex index, const PF_ParamDef& def);
     void adjust(int& counter, int delta);
+    void noteMisuse(std::string what);
+    // Checkouts by the buffer (parameters) or id (layers) they were made under; a check-in
+    // matches one of them or is refused.
+    void noteParamCheckout(const PF_ParamDef* buffer);
+    bool takeParamCheckin(const PF_ParamDef* buffer);
+    void noteLayerCheckout(A_long checkoutId);
+    bool takeLayerCheckin(A_long checkoutId);
     int paramCheckouts = 0;
     int layerCheckoutCount = 0;
     int aegpObjects = 0;
@@ -183,6 +194,9 @@ private:
     std::vector<Registration> registered;
     std::vector<std::vector<std::uint8_t>> mixes;
     std::vector<std::pair<PF_ParamIndex, PF_ParamDef>> paramUIs;
+    std::vector<std::string> misused;
+    std::multiset<const PF_ParamDef*> paramBuffersOut;
+    std::multiset<A_long> layerIdsOut;
 };
 
 // Arguments as text, for Call::args: numbers in decimal, C strings as they are ("null" for none),
