@@ -1,5 +1,6 @@
 // The classic render and the two smart-render commands of the blend build: the target layer over
 // the source, swapped on request, and in After Effects warped by the target layer's transform.
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <new>
@@ -113,13 +114,10 @@ bool obtainTargetTransform(PF_InData* in_data, Affine2& transform) {
 }
 
 // One edge of the target's request: whole pixels outward of the mapped corners, kept within the
-// extent that holds every layer (which also keeps huge or undefined values out of the integer).
+// extent that holds every layer, so that huge values cannot overflow the integer.
 A_long requestEdge(double value, bool lowerEdge) {
     const double edge = lowerEdge ? std::floor(value) - 1.0 : std::ceil(value) + 1.0;
     const double limit = kTargetRequestExtent;
-    if (std::isnan(edge)) {
-        return lowerEdge ? -kTargetRequestExtent : kTargetRequestExtent;
-    }
     return static_cast<A_long>(edge < -limit ? -limit : edge > limit ? limit : edge);
 }
 
@@ -148,10 +146,15 @@ PF_LRect targetRequestRect(const PF_InData& in_data, const PF_LRect& output, boo
         for (const double y : ys) {
             const double X = (m[0] * x / sx + m[1] * y / sy + m[2]) * sx;
             const double Y = (m[3] * x / sx + m[4] * y / sy + m[5]) * sy;
-            minX = std::fmin(minX, X);
-            maxX = std::fmax(maxX, X);
-            minY = std::fmin(minY, Y);
-            maxY = std::fmax(maxY, Y);
+            if (std::isnan(X) || std::isnan(Y)) {
+                // A factor without a finite value (a zero denominator) locates nothing.
+                return {-kTargetRequestExtent, -kTargetRequestExtent, kTargetRequestExtent,
+                        kTargetRequestExtent};
+            }
+            minX = std::min(minX, X);
+            maxX = std::max(maxX, X);
+            minY = std::min(minY, Y);
+            maxY = std::max(maxY, Y);
         }
     }
     return {requestEdge(minX, true), requestEdge(minY, true), requestEdge(maxX, false),
