@@ -20,4 +20,7 @@ wineserver -w
 wineserver -p </dev/null >/dev/null 2>&1
 wine cmd /c exit </dev/null >/dev/null 2>&1
 
+# The windows test preset leaves out the four longest comparisons of the fast blend with the
+# reference (minutes under wine, where every thread start and wait goes through wineserver); the
+# Linux presets run them, and the float results are the same bits on both.
 cmake --workflow --preset windows
