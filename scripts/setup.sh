@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and benchmarking Veldrin need. Idempotent.
+# With --windows also the Windows x64 cross compiler and wine, for the "windows" preset.
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,21 @@ packages=(
     clang-format
     libopenimageio-dev
 )
+
+for arg in "$@"; do
+    case "$arg" in
+    --windows)
+        # Only the posix-threads compiler: the metapackage would also bring the win32 variant,
+        # which lacks std::thread and becomes the default. wine64 runs the tests; wine adds the
+        # wine command itself.
+        packages+=(g++-mingw-w64-x86-64-posix wine wine64)
+        ;;
+    *)
+        echo "usage: $0 [--windows]" >&2
+        exit 2
+        ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

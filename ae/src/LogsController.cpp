@@ -1,10 +1,10 @@
-// The log file in its HOME form: a hidden folder in the home directory, echoed to standard output.
+// The log file: a hidden folder in the user's home folder, one line per call, echoed to the
+// console. LogsPlatform supplies the home folder, the separator and the console.
 #include "LogsController.h"
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <exception>
@@ -12,14 +12,15 @@
 #include <fstream>
 #include <iostream>
 
+#include "LogsPlatform.h"
+
 namespace veldrin::ae {
 
 std::unique_ptr<Logger> Logger::instance;
 
 namespace {
 
-// Source lines that the log's own error messages name.
-constexpr int kNoHomeLine = 304;
+// Source line that the log's own error message names; the platform names the other.
 constexpr int kInitExceptionLine = 334;
 
 constexpr const char* kPrefix = "KVT :: ";
@@ -90,25 +91,23 @@ std::stringstream errorStream(const char* sourcePath, int line, const char* func
 std::string LoggerInit(const std::string& appId, const std::string& makerName) {
     ensureLogger();
 
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || *home == '\0') {
-        std::string result = "Failed to get HOME environment variable.";
-        logError(kNoHomeLine, result);
-        return result;
-    }
-
     try {
-        std::string base = home;
-        if (base.back() != '/' && base.back() != '\\') {
-            base += '/';
+        logsplatform::LogBase found = logsplatform::findLogBase();
+        if (found.path.empty()) {
+            logError(found.failureLine, found.failure);
+            return found.failure;
         }
-        const std::string folderPath = base + folderName(makerName) + "/";
+
+        std::string base = std::move(found.path);
+        if (base.back() != '/' && base.back() != '\\') {
+            base += logsplatform::kPathSeparator;
+        }
+        const std::string folderPath = base + folderName(makerName) + logsplatform::kPathSeparator;
         const std::string filePath = folderPath + appId + ".log";
         storePath(Logger::instance->logFile, filePath);
         storePath(Logger::instance->logDir, folderPath);
 
-        std::error_code ignored;
-        std::filesystem::remove(filePath, ignored);
+        logsplatform::deleteFile(filePath);
 
         // Queried without the trailing separator, so that a file in the folder's place counts as
         // existing instead of as a missing folder.
@@ -134,9 +133,9 @@ void spdlog_log(std::string message) {
         std::string text = message.empty() ? message : kPrefix + message;
 
         if (!text.empty() && text.back() != '\n') {
-            std::cout << text << '\n';
+            logsplatform::writeConsole(text + '\n');
         } else {
-            std::cout << text;
+            logsplatform::writeConsole(text);
             if (!text.empty()) {
                 text.pop_back();
             }
@@ -177,9 +176,9 @@ void spdlog_log(std::stringstream stream) {
 void output_debug(const std::ostringstream& stream) {
     const std::string text = stream.str();
     if (text.empty() || text.back() == '\n') {
-        std::cout << text;
+        logsplatform::writeConsole(text);
     } else {
-        std::cout << text << '\n';
+        logsplatform::writeConsole(text + '\n');
     }
 }
 

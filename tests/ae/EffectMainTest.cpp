@@ -167,10 +167,10 @@ TEST_F(Dispatch, IgnoresEveryOtherCommandWithoutTouchingAnything) {
         std::memset(&host.outData, 0xA5, sizeof host.outData);
         const PF_OutData before = host.outData;
 
-        testing::internal::CaptureStdout();
+        aetest::captureConsole();
         EXPECT_EQ(host.send(cmd), PF_Err_NONE); // the real EffectMain
         EXPECT_EQ(dispatch(cmd), PF_Err_NONE);  // failing handlers
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(aetest::capturedConsole(), "");
 
         EXPECT_EQ(std::memcmp(&before, &host.outData, sizeof before), 0);
     }
@@ -223,9 +223,9 @@ TEST_F(Dispatch, LogsAHandlersErrorWithTheCommandAndReturnsIt) {
         std::filesystem::remove(home.logFile());
         behaviour = [&c] { return c.err; };
 
-        testing::internal::CaptureStdout();
+        aetest::captureConsole();
         EXPECT_EQ(dispatch(c.cmd), c.err);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), line(1066, c.text) + "\n");
+        EXPECT_EQ(aetest::capturedConsole(), line(1066, c.text) + "\n");
         EXPECT_EQ(logLines(), std::vector<std::string>{line(1066, c.text)});
     }
 }
@@ -263,9 +263,9 @@ TEST_F(Dispatch, TurnsEachKindOfExceptionIntoALineAndACode) {
         std::filesystem::remove(home.logFile());
         behaviour = c.thrower;
 
-        testing::internal::CaptureStdout();
+        aetest::captureConsole();
         EXPECT_EQ(dispatch(c.cmd), c.returned);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line + "\n");
+        EXPECT_EQ(aetest::capturedConsole(), c.line + "\n");
         EXPECT_EQ(logLines(), std::vector<std::string>{c.line});
     }
 }
@@ -309,9 +309,9 @@ TEST_F(Dispatch, LogsNothingAndStillAnswersWhenTheLogCannotBeWritten) {
     std::filesystem::remove_all(home.logFile().parent_path());
     behaviour = [] { return PF_Err(PF_Err_INVALID_INDEX); };
     testing::internal::CaptureStderr();
-    testing::internal::CaptureStdout();
+    aetest::captureConsole();
     EXPECT_EQ(dispatch(PF_Cmd_RENDER), PF_Err_INVALID_INDEX);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(aetest::capturedConsole(),
               line(1066, "PF_Cmd_RENDER. Code: PF_Err_INVALID_INDEX (513)") + "\n");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to open log file.\n");
 }

@@ -203,6 +203,8 @@ TEST(GlobalSetup, AFailedRegistrationIsTheResultAndKeepsTheHandle) {
     expectBalanced(effect.host);
 }
 
+// Windows always has a place for the log: the temporary folder stands in for a missing profile.
+#if !defined(_WIN32)
 TEST(GlobalSetup, WithoutAHomeFolderTheWelcomeLinesAreLeftOut) {
     LoadedEffect effect(fakehost::kAfterEffects);
     unsetenv("HOME"); // the fixture's folder restores it
@@ -215,6 +217,7 @@ TEST(GlobalSetup, WithoutAHomeFolderTheWelcomeLinesAreLeftOut) {
     EXPECT_FALSE(std::filesystem::exists(effect.home.logFile()));
     expectBalanced(effect.host);
 }
+#endif
 
 TEST(GlobalSetdown, WritesOneLineAndDisposesOfTheHandle) {
     for (const A_long applId : {fakehost::kAfterEffects, fakehost::kPremierePro}) {

@@ -1,4 +1,5 @@
-// Shared test helpers: a temporary HOME with a fresh log, and reading the log back.
+// Shared test helpers: a temporary home folder with a fresh log, reading the log back, and the
+// console the log echoes to.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,32 +14,63 @@
 
 #include "LogsController.h"
 
+#if defined(_WIN32)
+#include "WindowsTestSupport.h"
+#else
 namespace aetest {
 
-// Points HOME at a new temporary folder for the test's lifetime and starts with no log record,
-// as a freshly loaded module does.
+// The variable the log takes its home folder from.
+constexpr const char* kHomeVariable = "HOME";
+
+inline void setEnv(const char* name, const std::string& value) {
+    setenv(name, value.c_str(), 1);
+}
+
+inline void unsetEnv(const char* name) {
+    unsetenv(name);
+}
+
+inline std::filesystem::path makeTempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "veldrin-ae-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    return pattern;
+}
+
+// Starts collecting what the log echoes to its console, standard output here.
+inline void captureConsole() {
+    testing::internal::CaptureStdout();
+}
+
+inline std::string capturedConsole() {
+    return testing::internal::GetCapturedStdout();
+}
+
+} // namespace aetest
+#endif
+
+namespace aetest {
+
+// Points the home folder at a new temporary folder for the test's lifetime and starts with no
+// log record, as a freshly loaded module does.
 class TempHome {
 public:
     TempHome() {
-        const char* previous = std::getenv("HOME");
+        const char* previous = std::getenv(kHomeVariable);
         if (previous != nullptr) {
             saved = previous;
         }
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "veldrin-ae-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        folder = pattern;
-        setenv("HOME", folder.c_str(), 1);
+        folder = makeTempFolder();
+        setEnv(kHomeVariable, folder.string());
         veldrin::ae::Logger::instance.reset();
     }
 
     ~TempHome() {
         if (saved) {
-            setenv("HOME", saved->c_str(), 1);
+            setEnv(kHomeVariable, *saved);
         } else {
-            unsetenv("HOME");
+            unsetEnv(kHomeVariable);
         }
         veldrin::ae::Logger::instance.reset();
         std::error_code ignored;
@@ -50,7 +82,7 @@ public:
 
     const std::filesystem::path& path() const { return folder; }
 
-    // Where the transition build's log lives under this HOME.
+    // Where the transition build's log lives under this home folder.
     std::filesystem::path logFile() const {
         return folder / ".orbenwick" / "com.qrv.veldrintransition.log";
     }

@@ -1,0 +1,27 @@
+// What the log file needs from the operating system: its base folder, the path separator, file
+// deletion and the console. One source per platform defines these.
+#pragma once
+
+#include <string>
+
+namespace veldrin::ae::logsplatform {
+
+// The folder that holds the log's folder, or why there is none.
+struct LogBase {
+    std::string path;    // as the environment gave it; empty when none was found
+    std::string failure; // the error text when none was found
+    int failureLine = 0; // the source line that the error line names
+};
+
+LogBase findLogBase();
+
+// Ends the folder paths the log builds.
+extern const char kPathSeparator;
+
+// Deletes the file if it can; failures, a missing file among them, are ignored.
+void deleteFile(const std::string& path);
+
+// Writes the text, unchanged, to the console the log echoes to.
+void writeConsole(const std::string& text);
+
+} // namespace veldrin::ae::logsplatform

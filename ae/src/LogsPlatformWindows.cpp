@@ -1,0 +1,57 @@
+// The log's operating-system side on Windows: the user profile or the temporary folder,
+// backslashes, and the debugger output as the console.
+#include "LogsPlatform.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+
+namespace veldrin::ae::logsplatform {
+
+namespace {
+
+// The source line of LogsController that the missing-folder error line names.
+constexpr int kNoBaseLine = 299;
+
+// What the environment names as the user's folder: USERPROFILE when set (even empty), else
+// HOMEDRIVE followed by HOMEPATH when both are set, else nothing.
+std::string profileFolder() {
+    if (const char* profile = std::getenv("USERPROFILE")) {
+        return profile;
+    }
+    const char* drive = std::getenv("HOMEDRIVE");
+    const char* path = std::getenv("HOMEPATH");
+    if (drive != nullptr && path != nullptr) {
+        return std::string(drive) + path;
+    }
+    return {};
+}
+
+} // namespace
+
+const char kPathSeparator = '\\';
+
+LogBase findLogBase() {
+    std::string base = profileFolder();
+    if (!base.empty()) {
+        return {base, "", 0};
+    }
+    char temp[MAX_PATH] = {};
+    const DWORD length = GetTempPathA(MAX_PATH, temp);
+    // A temporary folder too long for the buffer (the call then returns the size it needs and
+    // fills nothing) counts as none.
+    if (length == 0 || length >= MAX_PATH) {
+        return {"", "Failed to get USERPROFILE or temp path on Windows.", kNoBaseLine};
+    }
+    return {std::string(temp, length), "", 0};
+}
+
+void deleteFile(const std::string& path) {
+    DeleteFileA(path.c_str());
+}
+
+void writeConsole(const std::string& text) {
+    OutputDebugStringA(text.c_str());
+}
+
+} // namespace veldrin::ae::logsplatform

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows x64 deliverables and runs their tests under wine: the "windows"
+# workflow preset, in a fresh wine prefix that is removed afterwards. Needs scripts/setup.sh --windows.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# Exported before configuring: building runs the PiPL generator through wine as well.
+WINEPREFIX=$(mktemp -d)
+export WINEPREFIX WINEARCH=win64 WINEDEBUG=-all
+# No Mono or Gecko installs; no crash dialog (crashes then exit with their code); no menu entries
+# written into $HOME.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d;winemenubuilder.exe=d"
+unset DISPLAY WAYLAND_DISPLAY
+trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"' EXIT
+
+wineboot --init </dev/null >/dev/null 2>&1
+wineserver -w
+# A persistent server, with wine's background services started once on /dev/null: services that
+# started with a test would hold its output open, and CTest would wait for them.
+wineserver -p </dev/null >/dev/null 2>&1
+wine cmd /c exit </dev/null >/dev/null 2>&1
+
+# The windows test preset leaves out the four longest comparisons of the fast blend with the
+# reference (minutes under wine, where every thread start and wait goes through wineserver); the
+# Linux presets run them, and the float results are the same bits on both.
+cmake --workflow --preset windows
