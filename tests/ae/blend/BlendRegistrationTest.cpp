@@ -14,6 +14,13 @@
 namespace {
 
 using blendtest::LoadedBlend;
+
+// The log's folder separator: the Windows form writes backslashes.
+#if defined(_WIN32)
+const std::string kSeparator = "\\";
+#else
+const std::string kSeparator = "/";
+#endif
 using Bytes = std::vector<std::uint8_t>;
 
 void append(Bytes& bytes, const std::string& text) {
@@ -130,8 +137,8 @@ TEST(BlendGlobalSetup, DeclaresTheSameFlagsInEveryHostAndKeepsItsOwnLog) {
         EXPECT_EQ(globals->aegpPluginId, c.registers ? 42 : 0);
 
         EXPECT_EQ(effect.logLines(),
-                  (std::vector<std::string>{"KVT :: Folder \"" +
-                                                (effect.home.path() / ".orbenwick/").string() +
+                  (std::vector<std::string>{"KVT :: Folder \"" + effect.home.path().string() +
+                                                kSeparator + ".orbenwick" + kSeparator +
                                                 "\" doesn't exist. Creating...",
                                             "KVT :: Welcome!", c.versionLine}));
         EXPECT_FALSE(std::filesystem::exists(effect.home.logFile()));
