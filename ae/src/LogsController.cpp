@@ -9,7 +9,6 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 
 #include "LogsPlatform.h"
@@ -141,11 +140,8 @@ void spdlog_log(std::string message) {
             }
         }
 
-        // Binary, so that a line ends in "\n" on every platform.
-        std::ofstream file(Logger::instance->logFile, std::ios::app | std::ios::binary);
-        if (file.is_open()) {
-            file << localTimeStamp() << " " << text << "\n";
-        } else {
+        const std::string line = localTimeStamp() + " " + text + "\n";
+        if (!logsplatform::appendToFile(Logger::instance->logFile, line)) {
             std::cerr << "Failed to open log file." << std::endl;
         }
     } catch (const std::exception& e) {

@@ -21,6 +21,11 @@ extern const char kPathSeparator;
 // Deletes the file if it can; failures, a missing file among them, are ignored.
 void deleteFile(const std::string& path);
 
+// Appends the text to the file, creating it when missing, as one write at the end of the file,
+// so that renders logging on several threads at once never overwrite each other's lines.
+// Returns false when the file cannot be opened.
+bool appendToFile(const std::string& path, const std::string& text);
+
 // Writes the text, unchanged, to the console the log echoes to.
 void writeConsole(const std::string& text);
 

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <system_error>
 
@@ -28,6 +29,17 @@ LogBase findLogBase() {
 void deleteFile(const std::string& path) {
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
+}
+
+bool appendToFile(const std::string& path, const std::string& text) {
+    // Append mode is atomic per write here, and a log line fits the stream's buffer, so the
+    // line reaches the file in one write when the stream closes. Binary: "\n" on every platform.
+    std::ofstream file(path, std::ios::app | std::ios::binary);
+    if (!file.is_open()) {
+        return false;
+    }
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    return true;
 }
 
 void writeConsole(const std::string& text) {

@@ -50,6 +50,21 @@ void deleteFile(const std::string& path) {
     DeleteFileA(path.c_str());
 }
 
+bool appendToFile(const std::string& path, const std::string& text) {
+    // The C runtime's append mode seeks and then writes, so two threads can write over each
+    // other's line. A handle with append access alone makes every write land at the end.
+    HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+    return true;
+}
+
 void writeConsole(const std::string& text) {
     OutputDebugStringA(text.c_str());
 }
