@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <mutex>
 
 namespace veldrin::ae::logsplatform {
 
@@ -51,8 +52,11 @@ void deleteFile(const std::string& path) {
 }
 
 bool appendToFile(const std::string& path, const std::string& text) {
-    // The C runtime's append mode seeks and then writes, so two threads can write over each
-    // other's line. A handle with append access alone makes every write land at the end.
+    // The C runtime's append mode seeks and then writes, so two render threads can write over
+    // each other's line; append access alone is not enough under every Windows layer either
+    // (wine loses lines with it). Appends from this module therefore take turns.
+    static std::mutex appending;
+    const std::lock_guard<std::mutex> turn(appending);
     HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
