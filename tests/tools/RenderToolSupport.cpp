@@ -76,15 +76,15 @@ RawImage readWith(const std::string& path, const Depth* as) {
     auto input = OIIO::ImageInput::open(path, &config);
     if (!input)
         throw std::runtime_error("cannot read " + path + ": " + OIIO::geterror());
-    const OIIO::ImageSpec& spec = input->spec();
+    const OIIO::ImageSpec& header = input->spec();
     RawImage image;
-    image.width = spec.width;
-    image.height = spec.height;
-    image.depth = as != nullptr                           ? *as
-                  : spec.format == OIIO::TypeDesc::UINT8  ? Depth::Byte
-                  : spec.format == OIIO::TypeDesc::UINT16 ? Depth::Short
-                                                          : Depth::Float;
-    const int channels = spec.nchannels;
+    image.width = header.width;
+    image.height = header.height;
+    image.depth = as != nullptr                             ? *as
+                  : header.format == OIIO::TypeDesc::UINT8  ? Depth::Byte
+                  : header.format == OIIO::TypeDesc::UINT16 ? Depth::Short
+                                                            : Depth::Float;
+    const int channels = header.nchannels;
     std::vector<float> values(static_cast<size_t>(image.width) * image.height * channels);
     if (image.depth == Depth::Float) {
         input->read_image(0, 0, 0, channels, OIIO::TypeDesc::FLOAT, values.data());
@@ -298,10 +298,10 @@ void writeFile(const std::string& path, const RawImage& image) {
     auto output = OIIO::ImageOutput::create(path);
     if (!output)
         throw std::runtime_error("no writer for " + path);
-    OIIO::ImageSpec spec(image.width, image.height, image.channels, typeOf(image.depth));
-    spec.alpha_channel = image.channels == 4 ? 3 : -1;
-    spec.attribute("oiio:UnassociatedAlpha", 1);
-    bool ok = output->open(path, spec);
+    OIIO::ImageSpec header(image.width, image.height, image.channels, typeOf(image.depth));
+    header.alpha_channel = image.channels == 4 ? 3 : -1;
+    header.attribute("oiio:UnassociatedAlpha", 1);
+    bool ok = output->open(path, header);
     if (image.depth == Depth::Float) {
         ok = ok && output->write_image(OIIO::TypeDesc::FLOAT, image.values.data());
     } else if (image.depth == Depth::Short) {

@@ -192,7 +192,7 @@ private:
 struct InputFile::Impl {
     std::string path;
     std::unique_ptr<OIIO::ImageInput> input;
-    OIIO::ImageSpec spec;
+    OIIO::ImageSpec header;
 };
 
 InputFile::InputFile(const std::string& path) : impl(std::make_unique<Impl>()) {
@@ -211,20 +211,20 @@ InputFile::InputFile(const std::string& path) : impl(std::make_unique<Impl>()) {
     }
     if (!impl->input)
         throw ToolError("cannot read '" + path + "': " + oneLine(OIIO::geterror()));
-    impl->spec = impl->input->spec();
-    const OIIO::ImageSpec& spec = impl->spec;
-    if (spec.width <= 0 || spec.height <= 0 || spec.depth != 1 || spec.nchannels <= 0)
+    impl->header = impl->input->spec();
+    const OIIO::ImageSpec& header = impl->header;
+    if (header.width <= 0 || header.height <= 0 || header.depth != 1 || header.nchannels <= 0)
         throw ToolError("cannot read '" + path + "': it holds no two-dimensional picture");
-    if (spec.width > kMaxWidth || int64_t{spec.width} * spec.height > kMaxPixels) {
-        throw ToolError("cannot read '" + path + "': " + std::to_string(spec.width) + " x " +
-                        std::to_string(spec.height) + " pixels is too large");
+    if (header.width > kMaxWidth || int64_t{header.width} * header.height > kMaxPixels) {
+        throw ToolError("cannot read '" + path + "': " + std::to_string(header.width) + " x " +
+                        std::to_string(header.height) + " pixels is too large");
     }
 }
 
 InputFile::~InputFile() = default;
 
 Depth InputFile::storedDepth() const {
-    const OIIO::TypeDesc format = impl->spec.format;
+    const OIIO::TypeDesc format = impl->header.format;
     if (format == OIIO::TypeDesc::UINT8)
         return Depth::Byte;
     if (format == OIIO::TypeDesc::UINT16)
@@ -233,25 +233,25 @@ Depth InputFile::storedDepth() const {
 }
 
 int InputFile::width() const {
-    return impl->spec.width;
+    return impl->header.width;
 }
 
 int InputFile::height() const {
-    return impl->spec.height;
+    return impl->header.height;
 }
 
 std::shared_ptr<ofxhost::HostImage> InputFile::read(Depth depth) {
-    const OIIO::ImageSpec& spec = impl->spec;
-    const int width = spec.width;
-    const int height = spec.height;
+    const OIIO::ImageSpec& header = impl->header;
+    const int width = header.width;
+    const int height = header.height;
 
     // Red, green and blue are the first three channels that are not alpha; fewer than three
     // (grey) repeat the first.
-    const int alpha = spec.alpha_channel >= 0 && spec.alpha_channel < spec.nchannels
-                          ? spec.alpha_channel
-                          : (spec.nchannels == 2 ? 1 : -1);
+    const int alpha = header.alpha_channel >= 0 && header.alpha_channel < header.nchannels
+                          ? header.alpha_channel
+                          : (header.nchannels == 2 ? 1 : -1);
     std::vector<int> colorChannels;
-    for (int c = 0; c < spec.nchannels && colorChannels.size() < 3; ++c) {
+    for (int c = 0; c < header.nchannels && colorChannels.size() < 3; ++c) {
         if (c != alpha)
             colorChannels.push_back(c);
     }
@@ -354,10 +354,10 @@ void writeImageFile(const std::string& outputPath, ofxhost::HostImage& image) {
         std::memcpy(pixels.data() + row * y, in, row);
     }
 
-    OIIO::ImageSpec spec(width, height, 4, channelType(depth));
-    spec.alpha_channel = 3;
+    OIIO::ImageSpec header(width, height, 4, channelType(depth));
+    header.alpha_channel = 3;
     // The channels are written as they are: no division by alpha for PNG or TIFF.
-    spec.attribute("oiio:UnassociatedAlpha", 1);
+    header.attribute("oiio:UnassociatedAlpha", 1);
 
     PartialFile partial(outputPath);
     const QuietStandardError quiet;
@@ -365,7 +365,7 @@ void writeImageFile(const std::string& outputPath, ofxhost::HostImage& image) {
     std::unique_ptr<OIIO::ImageOutput> output = OIIO::ImageOutput::create(outputPath);
     if (!output)
         throw ToolError("cannot write '" + outputPath + "': " + oneLine(OIIO::geterror()));
-    if (!output->open(partial.path, spec) ||
+    if (!output->open(partial.path, header) ||
         !output->write_image(channelType(depth), pixels.data())) {
         const std::string error = oneLine(output->geterror());
         output->close();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BlendTestSupport.h"
+#include "ExpectedPipl.h"
 #include "PiplResource.h"
 
 namespace {
@@ -21,58 +22,10 @@ const std::string kSeparator = "\\";
 #else
 const std::string kSeparator = "/";
 #endif
-using Bytes = std::vector<std::uint8_t>;
-
-void append(Bytes& bytes, const std::string& text) {
-    bytes.insert(bytes.end(), text.begin(), text.end());
-}
-
-void appendLE32(Bytes& bytes, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        bytes.push_back(std::uint8_t(value >> shift));
-    }
-}
-
-void appendHeader(Bytes& bytes, const std::string& reversedKey, std::uint32_t length) {
-    append(bytes, "MIB8");
-    append(bytes, reversedKey);
-    appendLE32(bytes, 0);
-    appendLE32(bytes, length);
-}
+using aetest::Bytes;
 
 Bytes expectedBlendResource() {
-    Bytes bytes = {1, 0, 0, 0, 0, 0, 12, 0, 0, 0};
-    appendHeader(bytes, "dnik", 4);
-    append(bytes, "TKFe");
-    appendHeader(bytes, "eman", 8);
-    bytes.push_back(7);
-    append(bytes, "Veldrin");
-    appendHeader(bytes, "gtac", 12);
-    bytes.push_back(9);
-    append(bytes, "Orbenwick");
-    bytes.insert(bytes.end(), {0, 0});
-    appendHeader(bytes, "4668", 12);
-    append(bytes, "EffectMain");
-    bytes.insert(bytes.end(), {0, 0});
-    appendHeader(bytes, "RVPe", 4);
-    bytes.insert(bytes.end(), {2, 0, 0, 0});
-    appendHeader(bytes, "RVSe", 4);
-    bytes.insert(bytes.end(), {13, 0, 28, 0});
-    appendHeader(bytes, "REVe", 4);
-    appendLE32(bytes, 0x000A0001);
-    appendHeader(bytes, "FNIe", 2);
-    bytes.insert(bytes.end(), {0, 0, 0, 0});
-    appendHeader(bytes, "OLGe", 4);
-    appendLE32(bytes, 0x06000040);
-    appendHeader(bytes, "2LGe", 4);
-    appendLE32(bytes, 0x08201409);
-    appendHeader(bytes, "ANMe", 12);
-    bytes.push_back(9);
-    append(bytes, "qrvlblend");
-    bytes.insert(bytes.end(), {0, 0});
-    appendHeader(bytes, "LFea", 4);
-    appendLE32(bytes, 0);
-    return bytes;
+    return aetest::expectedPiplResource(0x06000040, "qrvlblend");
 }
 
 TEST(BlendPipl, MatchesByteForByteInTheGeneratedFile) {
