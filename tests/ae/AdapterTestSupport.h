@@ -11,22 +11,12 @@
 #include "FakeHost.h"
 #include "FakeWorld.h"
 #include "GlobalData.h"
+#include "HostNames.h"
 #include "TestSupport.h"
 #include "TransitionParams.h"
 #include "ZezadidArerozavaz.h"
 
 namespace aetest {
-
-inline std::string hostName(A_long applId) {
-    return applId == fakehost::kAfterEffects  ? "AfterEffects"
-           : applId == fakehost::kPremierePro ? "PremierePro"
-                                              : "OtherHost";
-}
-
-// Names the instances of tests run once per host.
-inline std::string hostTestName(const testing::TestParamInfo<A_long>& param) {
-    return hostName(param.param);
-}
 
 // The effect loaded into one fake host, with HOME in a fresh temporary folder.
 class LoadedEffect {

@@ -14,6 +14,7 @@
 #include "FakeHost.h"
 #include "FakeWorld.h"
 #include "GlobalData.h"
+#include "HostNames.h"
 #include "TestSupport.h"
 #include "ZezadidArerozavaz.h"
 
@@ -21,15 +22,8 @@ namespace blendtest {
 
 namespace blend = veldrin::ae::blend;
 
-inline std::string hostName(A_long applId) {
-    return applId == fakehost::kAfterEffects  ? "AfterEffects"
-           : applId == fakehost::kPremierePro ? "PremierePro"
-                                              : "OtherHost";
-}
-
-inline std::string hostTestName(const testing::TestParamInfo<A_long>& param) {
-    return hostName(param.param);
-}
+using aetest::hostName;
+using aetest::hostTestName;
 
 // The blend build loaded into one fake host, with HOME in a fresh temporary folder.
 class LoadedBlend {
