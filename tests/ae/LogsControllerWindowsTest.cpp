@@ -249,7 +249,7 @@ TEST(LoggerInitWindows, APathLongerThan259CharactersWritesNoFileAndTouchesNoOthe
         const std::string cutFile = c.cutFile(home);
         ASSERT_EQ(file.substr(0, 259), cutFile);
         std::filesystem::create_directories(std::filesystem::path(cutFile).parent_path());
-        std::ofstream(cutFile) << "the user's own words\n";
+        std::ofstream(cutFile, std::ios::binary) << "the user's own words\n";
         aetest::setEnv("USERPROFILE", home);
 
         testing::internal::CaptureStderr();
@@ -311,7 +311,7 @@ TEST_F(LogLinesWindows, EchoOnTheDebuggerOutputNotOnStandardOutput) {
 // line must not reach the file the link names.
 TEST_F(LogLinesWindows, ALinkInTheLogsPlaceIsNotFollowed) {
     const std::string target = home.path().string() + "\\someone else's file";
-    std::ofstream(target) << "theirs\n";
+    std::ofstream(target, std::ios::binary) << "theirs\n";
     const std::string link = home.logFile().string();
     const bool made = CreateSymbolicLinkA(link.c_str(), target.c_str(),
                                           SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0;
