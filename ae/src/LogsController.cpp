@@ -2,7 +2,6 @@
 // console. LogsPlatform supplies the home folder, the separator and the console.
 #include "LogsController.h"
 
-#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <utility>
 
 #include "LogsPlatform.h"
 
@@ -31,10 +31,13 @@ void ensureLogger() {
     }
 }
 
-// Copies at most 259 characters and clears the rest of the array.
+// Stores a path of at most 259 characters and clears the rest of the array. A longer path is
+// not stored at all: cut short it would name another file, perhaps one of the user's own.
 void storePath(char (&destination)[260], const std::string& path) {
     std::memset(destination, 0, sizeof destination);
-    std::memcpy(destination, path.data(), std::min(path.size(), kMaxPathLength));
+    if (path.size() <= kMaxPathLength) {
+        std::memcpy(destination, path.data(), path.size());
+    }
 }
 
 // "." followed by the maker's letters and digits in lower case.

@@ -8,8 +8,10 @@
 namespace veldrin::ae {
 
 struct Logger {
-    char logFile[260]; // full path of the log file; at most 259 characters
-    char logDir[260];  // log folder with its trailing separator; at most 259 characters
+    // Each empty when its path is longer than 259 characters: such a log is kept on the console
+    // only.
+    char logFile[260]; // full path of the log file
+    char logDir[260];  // log folder with its trailing separator
 
     // Created zero-filled by the first LoggerInit or spdlog_log; lives until the module unloads.
     static std::unique_ptr<Logger> instance;

@@ -18,12 +18,13 @@ LogBase findLogBase();
 // Ends the folder paths the log builds.
 extern const char kPathSeparator;
 
-// Deletes the file if it can; failures, a missing file among them, are ignored.
+// Deletes the file, or a link in its place, if it can, and never a folder; failures, a missing
+// file among them, are ignored.
 void deleteFile(const std::string& path);
 
 // Appends the text to the file, creating it when missing, as one write at the end of the file,
 // so that renders logging on several threads at once never overwrite each other's lines.
-// Returns false when the file cannot be opened.
+// Returns false when the file cannot be opened, a link in its place among them.
 bool appendToFile(const std::string& path, const std::string& text);
 
 // Writes the text, unchanged, to the console the log echoes to.

@@ -1,11 +1,12 @@
 // The log's operating-system side on macOS and Linux: HOME, slashes, standard output.
 #include "LogsPlatform.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <system_error>
 
 namespace veldrin::ae::logsplatform {
 
@@ -27,18 +28,34 @@ LogBase findLogBase() {
 }
 
 void deleteFile(const std::string& path) {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
+    // unlink removes a file or a link itself and refuses a folder.
+    ::unlink(path.c_str());
 }
 
 bool appendToFile(const std::string& path, const std::string& text) {
-    // Append mode is atomic per write here, and a log line fits the stream's buffer, so the
-    // line reaches the file in one write when the stream closes. Binary: "\n" on every platform.
-    std::ofstream file(path, std::ios::app | std::ios::binary);
-    if (!file.is_open()) {
+    // A link in the log's place is not followed: set-up could not delete it (say, a log folder
+    // of another user under a shared HOME), and the line would land in whatever file it names.
+    const int file =
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (file < 0) {
         return false;
     }
-    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    // Each append-mode write lands at the end of the file as one step, so the lines of renders
+    // logging at once never overwrite each other.
+    const char* data = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t written = ::write(file, data, left);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            break;
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    ::close(file);
     return true;
 }
 

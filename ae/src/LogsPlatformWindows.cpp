@@ -48,6 +48,7 @@ LogBase findLogBase() {
 }
 
 void deleteFile(const std::string& path) {
+    // Deletes a file or a link itself; a folder it refuses.
     DeleteFileA(path.c_str());
 }
 
@@ -57,10 +58,19 @@ bool appendToFile(const std::string& path, const std::string& text) {
     // (wine loses lines with it). Appends from this module therefore take turns.
     static std::mutex appending;
     const std::lock_guard<std::mutex> turn(appending);
-    HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // A link in the log's place is opened itself, not followed, and refused: set-up could not
+    // delete it, and the line would land in whatever file it names.
+    HANDLE file =
+        CreateFileA(path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        CloseHandle(file);
         return false;
     }
     DWORD written = 0;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "LogsController.h"
 #include "TestSupport.h"
@@ -153,21 +155,143 @@ TEST(LoggerInit, AFolderThatCannotBeCreatedIsReportedWithTheLibrarysText) {
     EXPECT_EQ(storedDir(), notAFolder.string() + "/.orbenwick/");
 }
 
-TEST(LoggerInit, CutsStoredPathsAfter259CharactersButDeletesTheFullPath) {
-    aetest::TempHome home;
-    const auto longHome = home.path() / std::string(200, 'd') / std::string(100, 'e');
-    const auto folder = longHome / ".orbenwick";
-    const auto file = folder / (std::string(kAppId) + ".log");
-    std::filesystem::create_directories(folder);
-    std::ofstream(file) << "old";
-    setenv("HOME", longHome.c_str(), 1);
+// `base` followed by one folder of filler characters, `length` characters in all.
+std::filesystem::path pathOfLength(const std::filesystem::path& base, std::size_t length) {
+    const std::size_t filler = length - base.string().size() - 1;
+    EXPECT_LT(filler, 256u) << "a temporary folder too short or too long for the test";
+    return base / std::string(filler, 'd');
+}
 
+constexpr std::size_t kLogPathAfterHome =
+    std::char_traits<char>::length("/.orbenwick/com.qrv.veldrintransition.log");
+
+TEST(LoggerInit, KeepsAFileOf259CharactersWhole) {
+    aetest::TempHome home;
+    const auto longHome = pathOfLength(home.path(), 259 - kLogPathAfterHome);
+    setenv("HOME", longHome.c_str(), 1);
+    const auto file = longHome / ".orbenwick" / (std::string(kAppId) + ".log");
+    ASSERT_EQ(file.string().size(), 259u);
+
+    testing::internal::CaptureStdout();
     EXPECT_EQ(LoggerInit(kAppId, "Orbenwick"), "");
-    ASSERT_GT(file.string().size(), 259u);
-    EXPECT_EQ(std::strlen(Logger::instance->logFile), 259u);
-    EXPECT_EQ(storedFile(), file.string().substr(0, 259));
-    EXPECT_EQ(storedDir(), (folder.string() + "/").substr(0, 259));
-    EXPECT_FALSE(std::filesystem::exists(file));
+    spdlog_log("whole");
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(storedFile(), file.string());
+    EXPECT_EQ(aetest::logMessages(file).back(), "KVT :: whole");
+}
+
+// Cut after 259 characters, a longer path names another file: the log must neither write nor
+// delete that one, and keeps its lines on the console.
+TEST(LoggerInit, APathLongerThan259CharactersWritesNoFileAndTouchesNoOtherOne) {
+    struct Case {
+        const char* name;
+        // The home folder under a temporary folder, and the file its log path's first 259
+        // characters name.
+        std::function<std::filesystem::path(const std::filesystem::path& temp)> home;
+        std::function<std::filesystem::path(const std::filesystem::path& home)> cutFile;
+    };
+    const Case cases[] = {
+        {"a log path of 272 characters",
+         [](const std::filesystem::path& temp) {
+             return pathOfLength(temp, 272 - kLogPathAfterHome);
+         },
+         [](const std::filesystem::path& home) {
+             return home / ".orbenwick" / "com.qrv.veldrint";
+         }},
+        {"a home beside the user's notes.txt of 259 characters",
+         [](const std::filesystem::path& temp) {
+             return pathOfLength(temp, 259 - std::strlen("/notes.txt")) / "notes.txt.d";
+         },
+         [](const std::filesystem::path& home) { return home.parent_path() / "notes.txt"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        aetest::TempHome temp;
+        const auto home = c.home(temp.path());
+        const auto folder = home / ".orbenwick";
+        const auto file = folder / (std::string(kAppId) + ".log");
+        const auto cutFile = c.cutFile(home);
+        ASSERT_EQ(file.string().substr(0, 259), cutFile.string());
+        std::filesystem::create_directories(folder);
+        std::ofstream(file) << "line of an earlier session\n";
+        std::ofstream(cutFile) << "the user's own words\n";
+        setenv("HOME", home.c_str(), 1);
+
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(LoggerInit(kAppId, "Orbenwick"), "");
+        spdlog_log("kept on the console");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "KVT :: kept on the console\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to open log file.\n");
+
+        EXPECT_EQ(storedFile(), "");
+        const std::string folderPath = folder.string() + "/";
+        EXPECT_EQ(storedDir(), folderPath.size() <= 259 ? folderPath : "");
+        EXPECT_FALSE(std::filesystem::exists(file));
+        EXPECT_EQ(aetest::readFile(cutFile), "the user's own words\n");
+    }
+}
+
+TEST(LoggerInit, DeletesAFileOrALinkInTheLogsPlaceButNeverAFolder) {
+    struct Case {
+        const char* name;
+        // Puts something at the log's path; `outside` is a folder beside the log's.
+        std::function<void(const std::filesystem::path& log, const std::filesystem::path& outside)>
+            place;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"a file",
+         [](const std::filesystem::path& log, const std::filesystem::path&) {
+             std::ofstream(log) << "old";
+         },
+         true},
+        {"a link to a file",
+         [](const std::filesystem::path& log, const std::filesystem::path& outside) {
+             std::ofstream(outside / "target") << "kept";
+             std::filesystem::create_symlink(outside / "target", log);
+         },
+         true},
+        {"a link to a folder",
+         [](const std::filesystem::path& log, const std::filesystem::path& outside) {
+             std::filesystem::create_symlink(outside, log);
+         },
+         true},
+        {"a link to nothing",
+         [](const std::filesystem::path& log, const std::filesystem::path& outside) {
+             std::filesystem::create_symlink(outside / "missing", log);
+         },
+         true},
+        {"an empty folder",
+         [](const std::filesystem::path& log, const std::filesystem::path&) {
+             std::filesystem::create_directory(log);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        aetest::TempHome home;
+        const auto outside = home.path() / "outside";
+        std::filesystem::create_directories(outside);
+        std::filesystem::create_directories(home.logFile().parent_path());
+        c.place(home.logFile(), outside);
+
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(LoggerInit(kAppId, "Orbenwick"), "");
+        testing::internal::GetCapturedStdout();
+
+        const auto status = std::filesystem::symlink_status(home.logFile());
+        if (c.deleted) {
+            EXPECT_FALSE(std::filesystem::exists(status));
+        } else {
+            EXPECT_TRUE(std::filesystem::is_directory(status));
+        }
+        // What a link named is never touched.
+        EXPECT_TRUE(std::filesystem::is_directory(outside));
+        if (std::filesystem::exists(outside / "target")) {
+            EXPECT_EQ(aetest::readFile(outside / "target"), "kept");
+        }
+    }
 }
 
 class LogLines : public testing::Test {
@@ -226,6 +350,38 @@ TEST_F(LogLines, AppendLineAfterLine) {
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(aetest::logMessages(home.logFile()),
               (std::vector<std::string>{"KVT :: one", "KVT :: two"}));
+}
+
+// Set-up deletes a link in the log's place, but cannot in a log folder of another user (say,
+// under a shared HOME); the line must not reach the file the link names.
+TEST_F(LogLines, ALinkInTheLogsPlaceIsNotFollowed) {
+    struct Case {
+        const char* name;
+        bool targetExists;
+    };
+    const Case cases[] = {{"a link to a file", true}, {"a link to a missing file", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto target = home.path() / "someone else's file";
+        std::filesystem::remove(target);
+        if (c.targetExists) {
+            std::ofstream(target) << "theirs\n";
+        }
+        std::filesystem::remove(home.logFile());
+        std::filesystem::create_symlink(target, home.logFile());
+
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        spdlog_log("not there");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "KVT :: not there\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to open log file.\n");
+
+        EXPECT_TRUE(std::filesystem::is_symlink(home.logFile()));
+        EXPECT_EQ(std::filesystem::exists(target), c.targetExists);
+        if (c.targetExists) {
+            EXPECT_EQ(aetest::readFile(target), "theirs\n");
+        }
+    }
 }
 
 TEST_F(LogLines, ARemovedFolderCostsTheFileLineButNotTheEcho) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "LogsController.h"
 #include "TestSupport.h"
@@ -192,6 +193,78 @@ TEST(LoggerInitWindows, AFileInTheFoldersPlaceIsLeftAloneAndTheLogCannotOpen) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to open log file.\n");
 }
 
+TEST(LoggerInitWindows, AFolderInTheLogsPlaceIsNotDeleted) {
+    SavedEnvironment saved;
+    aetest::TempHome home;
+    std::filesystem::create_directories(home.logFile());
+
+    aetest::captureConsole();
+    EXPECT_EQ(LoggerInit(kAppId, "Orbenwick"), "");
+    aetest::capturedConsole();
+    EXPECT_TRUE(std::filesystem::is_directory(home.logFile()));
+}
+
+// `base` followed by one folder of filler characters, `length` characters in all.
+std::string pathOfLength(const std::string& base, std::size_t length) {
+    const std::size_t filler = length - base.size() - 1;
+    EXPECT_LT(filler, 256u) << "a temporary folder too short or too long for the test";
+    return base + "\\" + std::string(filler, 'd');
+}
+
+constexpr std::size_t kLogPathAfterHome =
+    std::char_traits<char>::length("\\.orbenwick\\com.qrv.veldrintransition.log");
+
+// Cut after 259 characters, a longer path names another file: the log must not write that one,
+// and keeps its lines on the debugger output. (Windows itself may refuse to create the long
+// folder; the set-up's result is not the point here.)
+TEST(LoggerInitWindows, APathLongerThan259CharactersWritesNoFileAndTouchesNoOtherOne) {
+    struct Case {
+        const char* name;
+        // The home folder under a temporary folder, and the file its log path's first 259
+        // characters name.
+        std::function<std::string(const std::string& temp)> home;
+        std::function<std::string(const std::string& home)> cutFile;
+    };
+    // Folders of more than 248 characters cannot be created through the narrow calls, so the
+    // user's file has a long name.
+    const std::string notes = "the user's own notes.txt";
+    const Case cases[] = {
+        {"a log path of 272 characters",
+         [](const std::string& temp) { return pathOfLength(temp, 272 - kLogPathAfterHome); },
+         [](const std::string& home) { return home + "\\.orbenwick\\com.qrv.veldrint"; }},
+        {"a home beside the user's file of 259 characters",
+         [&](const std::string& temp) {
+             return pathOfLength(temp, 259 - 1 - notes.size()) + "\\" + notes + ".d";
+         },
+         [&](const std::string& home) {
+             return home.substr(0, home.size() - notes.size() - 2) + notes;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SavedEnvironment saved;
+        aetest::TempHome temp;
+        const std::string home = c.home(temp.path().string());
+        const std::string file = home + "\\.orbenwick\\com.qrv.veldrintransition.log";
+        const std::string cutFile = c.cutFile(home);
+        ASSERT_EQ(file.substr(0, 259), cutFile);
+        std::filesystem::create_directories(std::filesystem::path(cutFile).parent_path());
+        std::ofstream(cutFile, std::ios::binary) << "the user's own words\n";
+        aetest::setEnv("USERPROFILE", home);
+
+        testing::internal::CaptureStderr();
+        aetest::captureConsole();
+        LoggerInit(kAppId, "Orbenwick");
+        spdlog_log("kept on the debugger output");
+        const std::string echo = aetest::capturedConsole();
+        testing::internal::GetCapturedStderr();
+
+        EXPECT_NE(echo.find("KVT :: kept on the debugger output\n"), std::string::npos) << echo;
+        EXPECT_EQ(storedFile(), "");
+        EXPECT_EQ(aetest::readFile(cutFile), "the user's own words\n");
+    }
+}
+
 class LogLinesWindows : public testing::Test {
 protected:
     void SetUp() override {
@@ -232,6 +305,29 @@ TEST_F(LogLinesWindows, EchoOnTheDebuggerOutputNotOnStandardOutput) {
         ASSERT_TRUE(aetest::hasStamp(written)) << written;
         EXPECT_EQ(written.substr(aetest::kStampLength), c.fileText);
     }
+}
+
+// Set-up deletes a link in the log's place, but cannot in a log folder of another user; the
+// line must not reach the file the link names.
+TEST_F(LogLinesWindows, ALinkInTheLogsPlaceIsNotFollowed) {
+    const std::string target = home.path().string() + "\\someone else's file";
+    std::ofstream(target, std::ios::binary) << "theirs\n";
+    const std::string link = home.logFile().string();
+    const bool made = CreateSymbolicLinkA(link.c_str(), target.c_str(),
+                                          SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0;
+    const DWORD attributes = GetFileAttributesA(link.c_str());
+    if (!made || attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        // Wine makes no links, and Windows only for administrators or in developer mode.
+        GTEST_SKIP() << "no symbolic link could be made here";
+    }
+
+    testing::internal::CaptureStderr();
+    aetest::captureConsole();
+    spdlog_log("not there");
+    EXPECT_EQ(aetest::capturedConsole(), "KVT :: not there\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to open log file.\n");
+    EXPECT_EQ(aetest::readFile(target), "theirs\n");
 }
 
 TEST(SpdlogLogWindows, WithoutARecordOnlyEchoes) {
