@@ -1,6 +1,7 @@
 // placeInCanvas, rectCoverage and both forms of reconcileCoverage.
 #include "veldrin/Canvas.h"
 
+#include "ResampleSteps.h"
 #include "veldrin/ParallelFor.h"
 #include "veldrin/Resample.h"
 
@@ -71,7 +72,19 @@ ImageBuffer placeInCanvas(ImageBuffer image, int32_t canvasWidth, int32_t canvas
     if (clip.empty()) {
         return canvas;
     }
-    const ImageBuffer r = resampleTo(std::move(image), width, height);
+    if (image.width < 1 || image.height < 1) {
+        return canvas; // resampleTo would give a blank image of the rectangle's size
+    }
+    // resampleTo's steps, except that the final resize computes only the pixels that land on the
+    // canvas: the rectangle may be far larger than the canvas and is never held whole.
+    const ImageBuffer r = halveTowards(std::move(image), width, height);
+    if (r.width != width || r.height != height) {
+        const OutputWindow window{
+            static_cast<int32_t>(int64_t{clip.x0} - x), static_cast<int32_t>(int64_t{clip.x1} - x),
+            static_cast<int32_t>(int64_t{clip.y0} - y), static_cast<int32_t>(int64_t{clip.y1} - y)};
+        drawPyrUpWindow(r, width, height, window, canvas, x, y);
+        return canvas;
+    }
     const int32_t visibleWidth = clip.x1 - clip.x0;
     const size_t srcColumn = static_cast<size_t>(int64_t{clip.x0} - x);
     parallel_for(clip.y0, clip.y1, [&](int32_t first, int32_t last) {
@@ -107,24 +120,26 @@ void reconcileCoverage(ImageBuffer& a, ImageBuffer& b, int32_t ax, int32_t ay, i
     if (ax == bx && ay == by && aw == bw && ah == bh) {
         return;
     }
-    assert(a.width == b.width && a.height == b.height);
-    if (a.pixels.empty()) {
+    // Canvases of different sizes meet only where both have pixels; the rest of the larger one
+    // stays as it is, as with the coverage maps.
+    const int32_t W = std::min(a.width, b.width);
+    const int32_t H = std::min(a.height, b.height);
+    if (W < 1 || H < 1) {
         return;
     }
-    const int32_t W = a.width;
     const Extent columnsA = extentOf(ax, aw);
     const Extent rowsA = extentOf(ay, ah);
     const Extent columnsB = extentOf(bx, bw);
     const Extent rowsB = extentOf(by, bh);
-    parallel_for(0, a.height, [&](int32_t first, int32_t last) {
+    parallel_for(0, H, [&](int32_t first, int32_t last) {
         for (int32_t y = first; y < last; ++y) {
             const bool rowInA = rowsA.contains(y);
             const bool rowInB = rowsB.contains(y);
             if (!rowInA && !rowInB) {
                 continue;
             }
-            FloatPixel* rowOfA = &a.pixels[static_cast<size_t>(y) * W];
-            FloatPixel* rowOfB = &b.pixels[static_cast<size_t>(y) * W];
+            FloatPixel* rowOfA = &a.pixels[static_cast<size_t>(y) * a.width];
+            FloatPixel* rowOfB = &b.pixels[static_cast<size_t>(y) * b.width];
             for (int32_t x = 0; x < W; ++x) {
                 const bool inA = rowInA && columnsA.contains(x);
                 const bool inB = rowInB && columnsB.contains(x);
@@ -140,11 +155,10 @@ void reconcileCoverage(ImageBuffer& a, ImageBuffer& b, int32_t ax, int32_t ay, i
 
 void reconcileCoverage(ImageBuffer& a, ImageBuffer& b, const std::vector<float>& coverageA,
                        const std::vector<float>& coverageB) {
-    const size_t n = std::min(a.pixels.size(), b.pixels.size());
-    assert(coverageA.size() >= n && coverageB.size() >= n);
     // A map shorter than the images would be read past its end; its missing pixels stay as they
     // are instead.
-    const size_t count = std::min({n, coverageA.size(), coverageB.size()});
+    const size_t count =
+        std::min({a.pixels.size(), b.pixels.size(), coverageA.size(), coverageB.size()});
     parallel_for(0, static_cast<int32_t>(count), [&](int32_t first, int32_t last) {
         for (int32_t i = first; i < last; ++i) {
             const float d = coverageA[i] - coverageB[i];

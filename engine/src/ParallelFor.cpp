@@ -39,7 +39,7 @@ std::vector<Slice> sliceRange(int32_t begin, int32_t end, unsigned threadCount) 
         return slices;
     }
     const int64_t count = int64_t{end} - int64_t{begin};
-    const int64_t n = std::min<int64_t>(std::max(threadCount, 1u), count);
+    const int64_t n = std::min<int64_t>({std::max(threadCount, 1u), count, kMaxWorkers});
     const int64_t chunk = count / n;
     slices.reserve(static_cast<size_t>(n));
     for (int64_t i = 0; i < n; ++i) {

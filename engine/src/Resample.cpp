@@ -1,6 +1,7 @@
 // pyrDown, pyrUp and resampleTo, in the float32 order of operations their results depend on.
 #include "veldrin/Resample.h"
 
+#include "ResampleSteps.h"
 #include "veldrin/ParallelFor.h"
 
 #include <algorithm>
@@ -14,6 +15,9 @@ ImageBuffer pyrDown(const ImageBuffer& image) {
     const int32_t srcH = image.height;
     ImageBuffer out;
     out.allocate(std::max(1, srcW / 2), std::max(1, srcH / 2));
+    if (image.pixels.empty()) {
+        return out; // nothing to average: the halving of no picture is blank
+    }
     const int32_t outW = out.width;
     parallel_for(0, out.height, [&](int32_t first, int32_t last) {
         for (int32_t y = first; y < last; ++y) {
@@ -39,17 +43,18 @@ ImageBuffer pyrDown(const ImageBuffer& image) {
     return out;
 }
 
-ImageBuffer pyrUp(const ImageBuffer& image, int32_t width, int32_t height) {
-    ImageBuffer out;
-    out.allocate(width, height);
-    if (out.pixels.empty()) {
-        return out;
+void drawPyrUpWindow(const ImageBuffer& image, int32_t width, int32_t height,
+                     const OutputWindow& window, ImageBuffer& target, int32_t shiftX,
+                     int32_t shiftY) {
+    if (image.pixels.empty()) {
+        return;
     }
     const int32_t srcW = image.width;
     const int32_t srcH = image.height;
     const float scaleX = static_cast<float>(srcW) / static_cast<float>(width);
     const float scaleY = static_cast<float>(srcH) / static_cast<float>(height);
-    parallel_for(0, height, [&](int32_t first, int32_t last) {
+    const int32_t targetW = target.width;
+    parallel_for(window.rowFirst, window.rowLast, [&](int32_t first, int32_t last) {
         for (int32_t y = first; y < last; ++y) {
             const float sy = (static_cast<float>(y) + 0.5f) * scaleY - 0.5f;
             const float floorY = std::floor(sy);
@@ -59,8 +64,9 @@ ImageBuffer pyrUp(const ImageBuffer& image, int32_t width, int32_t height) {
             const int32_t yb = std::clamp(y0 + 1, 0, srcH - 1);
             const FloatPixel* rowA = &image.pixels[static_cast<size_t>(ya) * srcW];
             const FloatPixel* rowB = &image.pixels[static_cast<size_t>(yb) * srcW];
-            FloatPixel* dst = &out.pixels[static_cast<size_t>(y) * width];
-            for (int32_t x = 0; x < width; ++x) {
+            FloatPixel* dst = &target.pixels[static_cast<size_t>(y + shiftY) * targetW +
+                                             (window.columnFirst + shiftX)];
+            for (int32_t x = window.columnFirst; x < window.columnLast; ++x, ++dst) {
                 const float sx = (static_cast<float>(x) + 0.5f) * scaleX - 0.5f;
                 const float floorX = std::floor(sx);
                 const int32_t x0 = static_cast<int32_t>(floorX);
@@ -75,14 +81,31 @@ ImageBuffer pyrUp(const ImageBuffer& image, int32_t width, int32_t height) {
                 const FloatPixel& tr = rowA[xb];
                 const FloatPixel& bl = rowB[xa];
                 const FloatPixel& br = rowB[xb];
-                dst[x].r = wTL * tl.r + wTR * tr.r + wBL * bl.r + wBR * br.r;
-                dst[x].g = wTL * tl.g + wTR * tr.g + wBL * bl.g + wBR * br.g;
-                dst[x].b = wTL * tl.b + wTR * tr.b + wBL * bl.b + wBR * br.b;
-                dst[x].a = wTL * tl.a + wTR * tr.a + wBL * bl.a + wBR * br.a;
+                dst->r = wTL * tl.r + wTR * tr.r + wBL * bl.r + wBR * br.r;
+                dst->g = wTL * tl.g + wTR * tr.g + wBL * bl.g + wBR * br.g;
+                dst->b = wTL * tl.b + wTR * tr.b + wBL * bl.b + wBR * br.b;
+                dst->a = wTL * tl.a + wTR * tr.a + wBL * bl.a + wBR * br.a;
             }
         }
     });
+}
+
+ImageBuffer pyrUp(const ImageBuffer& image, int32_t width, int32_t height) {
+    ImageBuffer out;
+    out.allocate(width, height);
+    if (out.pixels.empty()) {
+        return out;
+    }
+    drawPyrUpWindow(image, width, height, {0, width, 0, height}, out, 0, 0);
     return out;
+}
+
+ImageBuffer halveTowards(ImageBuffer image, int32_t width, int32_t height) {
+    ImageBuffer current = std::move(image);
+    while (current.width >= 2 * int64_t{width} && current.height >= 2 * int64_t{height}) {
+        current = pyrDown(current);
+    }
+    return current;
 }
 
 ImageBuffer resampleTo(ImageBuffer image, int32_t width, int32_t height) {
@@ -94,10 +117,7 @@ ImageBuffer resampleTo(ImageBuffer image, int32_t width, int32_t height) {
         blank.allocate(std::max(width, 0), std::max(height, 0));
         return blank;
     }
-    ImageBuffer current = std::move(image);
-    while (current.width >= 2 * int64_t{width} && current.height >= 2 * int64_t{height}) {
-        current = pyrDown(current);
-    }
+    ImageBuffer current = halveTowards(std::move(image), width, height);
     if (current.width == width && current.height == height) {
         return current;
     }

@@ -2,13 +2,15 @@
 #include "veldrin/Canvas.h"
 #include "veldrin/Resample.h"
 
+#include "TestImages.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,6 +99,13 @@ TEST(PlaceInCanvas, ClipsEveryKindOfRectangle) {
         {"x near the int32 maximum", 4, 4, 10, 10, kMax - 1, 0, 4, 4},
         {"y near the int32 maximum", 4, 4, 10, 10, 0, kMax - 2, 4, 4},
         {"ends one before the canvas", 4, 4, 10, 10, kMin, kMin, kMax, kMax},
+        {"far larger than the canvas on every side", 48, 27, 8, 6, -500, -437, 1000, 1000},
+        {"reaching in from the lower right", 5, 3, 8, 6, 3, 4, 777, 555},
+        {"halved, then resized", 20, 14, 6, 5, -2, 1, 7, 5},
+        {"halved in one direction only", 40, 6, 9, 7, 1, -1, 8, 5},
+        {"same size as the image, cut", 5, 4, 6, 6, 2, -1, 5, 4},
+        {"image without pixels", 0, 0, 6, 5, 1, 1, 3, 3},
+        {"image without rows", 5, 0, 6, 5, -1, 0, 9, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,11 +143,85 @@ TEST(PlaceInCanvas, RectangleOffTheCanvasIsNeverResampled) {
     }
 }
 
-TEST(PlaceInCanvas, VisibleRectangleTooLargeToHoldIsRefused) {
-    // The right edge lies past the int32 range; it must not wrap round to an empty rectangle.
-    EXPECT_THROW(placeInCanvas(patternImage(4, 4), 10, 10, 2, 0, kMax, 4), std::length_error);
-    EXPECT_THROW(placeInCanvas(patternImage(4, 4), 10, 10, -5, -5, 100000, 100000),
-                 std::length_error);
+// Output pixel (x, y) of pyrUp(image, width, height), evaluated as the rule is written.
+FloatPixel enlargedPixel(const ImageBuffer& image, int32_t width, int32_t height, int32_t x,
+                         int32_t y) {
+    const float scaleX = static_cast<float>(image.width) / static_cast<float>(width);
+    const float scaleY = static_cast<float>(image.height) / static_cast<float>(height);
+    const float sy = (static_cast<float>(y) + 0.5f) * scaleY - 0.5f;
+    const float sx = (static_cast<float>(x) + 0.5f) * scaleX - 0.5f;
+    const int32_t y0 = static_cast<int32_t>(std::floor(sy));
+    const int32_t x0 = static_cast<int32_t>(std::floor(sx));
+    const float fy = sy - std::floor(sy);
+    const float fx = sx - std::floor(sx);
+    const int32_t xa = std::clamp(x0, 0, image.width - 1);
+    const int32_t xb = std::clamp(x0 + 1, 0, image.width - 1);
+    const int32_t ya = std::clamp(y0, 0, image.height - 1);
+    const int32_t yb = std::clamp(y0 + 1, 0, image.height - 1);
+    const float wTL = (1.0f - fx) * (1.0f - fy);
+    const float wTR = fx * (1.0f - fy);
+    const float wBL = (1.0f - fx) * fy;
+    const float wBR = fx * fy;
+    const FloatPixel& tl = at(image, xa, ya);
+    const FloatPixel& tr = at(image, xb, ya);
+    const FloatPixel& bl = at(image, xa, yb);
+    const FloatPixel& br = at(image, xb, yb);
+    return {wTL * tl.r + wTR * tr.r + wBL * bl.r + wBR * br.r,
+            wTL * tl.g + wTR * tr.g + wBL * bl.g + wBR * br.g,
+            wTL * tl.b + wTR * tr.b + wBL * bl.b + wBR * br.b,
+            wTL * tl.a + wTR * tr.a + wBL * bl.a + wBR * br.a};
+}
+
+TEST(PlaceInCanvas, ReferenceEnlargementIsPyrUpBitForBit) {
+    const ImageBuffer image = test::makeRandom(19, 11, 5);
+    const ImageBuffer up = pyrUp(image, 401, 257);
+    for (int32_t y = 0; y < up.height; ++y) {
+        for (int32_t x = 0; x < up.width; ++x) {
+            ASSERT_TRUE(test::sameBits(at(up, x, y), enlargedPixel(image, 401, 257, x, y)))
+                << "(" << x << ", " << y << ")";
+        }
+    }
+}
+
+// Rectangles whose whole enlargement would take gigabytes, or more pixels than an image can hold:
+// the canvas still receives exactly the pixels the enlargement has there.
+TEST(PlaceInCanvas, HugeRectangleCostsOnlyTheVisiblePixels) {
+    struct Case {
+        const char* name;
+        int32_t imageWidth, imageHeight;
+        int32_t canvasWidth, canvasHeight;
+        int32_t x, y, width, height;
+    };
+    const Case cases[] = {
+        {"1920 x 1080 in 40000 x 40000 around an 8 x 6 canvas", 1920, 1080, 8, 6, -20000, -20000,
+         40000, 40000},
+        {"more pixels than an image can hold", 1920, 1080, 8, 6, -1000000000, -1000000000,
+         2000000000, 2000000000},
+        {"right edge past the int32 range", 4, 4, 10, 10, 2, 0, kMax, 4},
+        {"100000 x 100000 from above left", 4, 4, 10, 10, -5, -5, 100000, 100000},
+        {"widest and tallest rectangle, ending inside", 7, 5, 3, 2, 2 - kMax, 1 - kMax, kMax, kMax},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImageBuffer image = test::makeRandom(c.imageWidth, c.imageHeight, 6);
+        const ImageBuffer placed =
+            placeInCanvas(image, c.canvasWidth, c.canvasHeight, c.x, c.y, c.width, c.height);
+        ASSERT_EQ(placed.width, c.canvasWidth);
+        ASSERT_EQ(placed.height, c.canvasHeight);
+        ASSERT_EQ(placed.pixels.size(), static_cast<size_t>(c.canvasWidth) * c.canvasHeight);
+        for (int32_t y = 0; y < c.canvasHeight; ++y) {
+            for (int32_t x = 0; x < c.canvasWidth; ++x) {
+                const int64_t u = int64_t{x} - c.x;
+                const int64_t v = int64_t{y} - c.y;
+                const bool visible = u >= 0 && u < c.width && v >= 0 && v < c.height;
+                const FloatPixel want =
+                    visible ? enlargedPixel(image, c.width, c.height, static_cast<int32_t>(u),
+                                            static_cast<int32_t>(v))
+                            : FloatPixel{};
+                ASSERT_TRUE(test::sameBits(at(placed, x, y), want)) << "(" << x << ", " << y << ")";
+            }
+        }
+    }
 }
 
 TEST(RectCoverage, OneInsideTheVisiblePartZeroElsewhere) {
@@ -275,6 +358,49 @@ TEST(RectReconcileEmpty, CanvasWithoutPixelsIsLeftAlone) {
     EXPECT_TRUE(b.pixels.empty());
 }
 
+// Canvases of different sizes meet over the columns and rows both have, each read with its own
+// row length; the rest of the larger one is untouched.
+TEST(RectReconcileSizes, CanvasesOfDifferentSizesMeetOverTheirCommonPart) {
+    struct Case {
+        const char* name;
+        int32_t aWidth, aHeight, bWidth, bHeight;
+    };
+    const Case cases[] = {
+        {"a wider", 6, 4, 4, 4},           {"b taller", 4, 3, 4, 6},
+        {"a wider, b taller", 6, 4, 4, 5}, {"b wider and taller", 3, 2, 7, 5},
+        {"b without pixels", 5, 4, 0, 0},  {"a without rows", 5, 0, 5, 4},
+    };
+    // a at (0, 0, 3, 9) and b at (2, -1, 9, 5): within the images a covers columns 0 to 2 and b
+    // columns 2 and up of rows 0 to 3.
+    const auto inA = [](int32_t x, int32_t) { return x < 3; };
+    const auto inB = [](int32_t x, int32_t y) { return x >= 2 && y < 4; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImageBuffer originalA = patternImage(c.aWidth, c.aHeight, 1000.0f);
+        const ImageBuffer originalB = patternImage(c.bWidth, c.bHeight, 2000.0f);
+        ImageBuffer a = originalA;
+        ImageBuffer b = originalB;
+        reconcileCoverage(a, b, 0, 0, 3, 9, 2, -1, 9, 5);
+        const auto inCommon = [&](int32_t x, int32_t y) {
+            return x < std::min(c.aWidth, c.bWidth) && y < std::min(c.aHeight, c.bHeight);
+        };
+        for (int32_t y = 0; y < c.aHeight; ++y) {
+            for (int32_t x = 0; x < c.aWidth; ++x) {
+                const bool fromB = inCommon(x, y) && inB(x, y) && !inA(x, y);
+                EXPECT_EQ(channels(at(a, x, y)), channels(at(fromB ? originalB : originalA, x, y)))
+                    << "a at (" << x << ", " << y << ")";
+            }
+        }
+        for (int32_t y = 0; y < c.bHeight; ++y) {
+            for (int32_t x = 0; x < c.bWidth; ++x) {
+                const bool fromA = inCommon(x, y) && inA(x, y) && !inB(x, y);
+                EXPECT_EQ(channels(at(b, x, y)), channels(at(fromA ? originalA : originalB, x, y)))
+                    << "b at (" << x << ", " << y << ")";
+            }
+        }
+    }
+}
+
 FloatPixel scaled(float v) {
     return {v, 2.0f * v, 4.0f * v, -v};
 }
@@ -329,6 +455,33 @@ TEST(CoverageReconcile, OnlyTheSmallerImagesPixelCountIsVisited) {
     }
     for (size_t i = 4; i < 6; ++i) {
         EXPECT_EQ(channels(a.pixels[i]), channels(originalA.pixels[i])) << i;
+    }
+}
+
+// In every build, assertions on or off: a map shorter than the images covers only its own length.
+TEST(CoverageReconcile, PixelsPastTheEndOfAShortMapAreLeftAlone) {
+    struct Case {
+        const char* name;
+        size_t lengthA, lengthB;
+    };
+    const Case cases[] = {{"a's map short", 4, 6},
+                          {"b's map short", 6, 2},
+                          {"both short", 3, 5},
+                          {"one empty", 0, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImageBuffer originalA = patternImage(3, 2, 1000.0f);
+        const ImageBuffer originalB = patternImage(3, 2, 2000.0f);
+        ImageBuffer a = originalA;
+        ImageBuffer b = originalB;
+        reconcileCoverage(a, b, std::vector<float>(c.lengthA, 1.0f),
+                          std::vector<float>(c.lengthB, 0.0f));
+        const size_t reached = std::min(c.lengthA, c.lengthB);
+        for (size_t i = 0; i < 6; ++i) {
+            EXPECT_EQ(channels(a.pixels[i]), channels(originalA.pixels[i])) << i;
+            const FloatPixel& want = i < reached ? originalA.pixels[i] : originalB.pixels[i];
+            EXPECT_EQ(channels(b.pixels[i]), channels(want)) << i;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <system_error>
 #include <vector>
 
@@ -35,6 +36,43 @@ TEST(ParallelFor, SlicesAreContiguousWithTheRemainderLast) {
             got.emplace_back(s.first, s.last);
         }
         EXPECT_EQ(got, c.slices);
+    }
+}
+
+// Slices that tile the range in order, none empty.
+void expectTiling(const std::vector<Slice>& slices, int32_t begin, int32_t end) {
+    ASSERT_FALSE(slices.empty());
+    EXPECT_EQ(slices.front().first, begin);
+    EXPECT_EQ(slices.back().last, end);
+    for (size_t i = 0; i < slices.size(); ++i) {
+        ASSERT_LT(slices[i].first, slices[i].last) << i;
+        if (i + 1 < slices.size()) {
+            ASSERT_EQ(slices[i].last, slices[i + 1].first) << i;
+        }
+    }
+}
+
+TEST(ParallelFor, SliceCountIsCappedByTheRangeAndTheWorkerLimit) {
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    struct Case {
+        int32_t begin;
+        int32_t end;
+        unsigned threads;
+        size_t slices;
+    };
+    const Case cases[] = {
+        {kMin, kMax, ~0u, kMaxWorkers},
+        {0, kMax, kMaxWorkers + 1, kMaxWorkers},
+        {0, 100000, kMaxWorkers, kMaxWorkers},
+        {-5, 5, ~0u, 10},
+        {kMax - 1, kMax, ~0u, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "[" << c.begin << ", " << c.end << ") on " << c.threads);
+        const std::vector<Slice> slices = sliceRange(c.begin, c.end, c.threads);
+        EXPECT_EQ(slices.size(), c.slices);
+        expectTiling(slices, c.begin, c.end);
     }
 }
 
@@ -105,6 +143,20 @@ TEST(ParallelFor, RefusedThreadsLeaveTheirSlicesToTheCaller) {
             ASSERT_EQ(h, 1);
         }
     }
+}
+
+TEST(ParallelFor, AnyRequestedWorkerCountStartsAtMostTheLimit) {
+    // Every thread is refused, so the slices run one after another on this thread.
+    launchesLeft = 0;
+    std::vector<Slice> ran;
+    parallel_for(
+        std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
+        [&](int32_t first, int32_t last) {
+            ran.push_back({first, last});
+        },
+        ~0u, refuseAfterBudget);
+    EXPECT_EQ(ran.size(), size_t{kMaxWorkers});
+    expectTiling(ran, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
 }
 
 } // namespace

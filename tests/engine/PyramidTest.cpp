@@ -140,6 +140,28 @@ TEST(Pyramid, CollapseAddsEachLevelToTheEnlargedSum) {
     EXPECT_TRUE(sameImage(collapseLaplacianPyramid(pyramid), expected));
 }
 
+// A coarser level without pixels enlarges to zero, so the finer level comes back unchanged.
+TEST(Pyramid, CollapseOverAnEmptyCoarserLevelKeepsTheFinerLevel) {
+    ImageBuffer noRows;
+    noRows.allocate(3, 0);
+    for (const ImageBuffer& coarse : {ImageBuffer{}, noRows}) {
+        SCOPED_TRACE(testing::Message() << coarse.width << " x " << coarse.height);
+        const ImageBuffer fine = makeRandom(4, 3, 12);
+        EXPECT_TRUE(sameImage(collapseLaplacianPyramid({fine, coarse}), fine));
+    }
+}
+
+TEST(Pyramid, ImageWithoutPixelsGivesBlankLevelsAndCollapsesToItself) {
+    const Pyramid gaussian = buildGaussianPyramid(ImageBuffer{}, 2);
+    ASSERT_EQ(gaussian.size(), 3u);
+    EXPECT_TRUE(gaussian[0].pixels.empty());
+    for (size_t k = 1; k < gaussian.size(); ++k) {
+        EXPECT_TRUE(sameImage(gaussian[k], test::makeImage(1, 1))) << k;
+    }
+    const ImageBuffer back = collapseLaplacianPyramid(buildLaplacianPyramid(ImageBuffer{}, 2));
+    EXPECT_TRUE(sameImage(back, ImageBuffer{}));
+}
+
 TEST(Pyramid, CollapseOfNothingIsEmpty) {
     const ImageBuffer out = collapseLaplacianPyramid({});
     EXPECT_EQ(out.width, 0);

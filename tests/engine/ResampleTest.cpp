@@ -63,6 +63,22 @@ TEST(PyrDown, SingleColumnAndPixelRepeatTheirTaps) {
     EXPECT_EQ(at(out, 0, 0).r, 0.5f);
 }
 
+TEST(PyrDown, ImageWithoutPixelsHalvesToABlankImage) {
+    struct Case {
+        int32_t w, h, outW, outH;
+    };
+    for (const Case& c : {Case{0, 0, 1, 1}, Case{5, 0, 2, 1}, Case{0, 7, 1, 3}}) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        const ImageBuffer out = pyrDown(makeImage(c.w, c.h));
+        EXPECT_EQ(out.width, c.outW);
+        EXPECT_EQ(out.height, c.outH);
+        ASSERT_EQ(out.pixels.size(), static_cast<size_t>(c.outW) * c.outH);
+        for (const FloatPixel& p : out.pixels) {
+            EXPECT_TRUE(sameBits(p, FloatPixel{}));
+        }
+    }
+}
+
 TEST(PyrUp, StretchesWithEdgeRepeat) {
     ImageBuffer in = makeImage(2, 1);
     in.pixels[1].r = 1.0f;
@@ -108,6 +124,22 @@ TEST(PyrUp, FollowsTheWrittenArithmetic) {
                             fx * (1.0f - fy) * at(in, xb, ya).r +
                             (1.0f - fx) * fy * at(in, xa, yb).r + fx * fy * at(in, xb, yb).r;
             EXPECT_TRUE(sameBits(at(out, x, y).r, r)) << x << ", " << y;
+        }
+    }
+}
+
+TEST(PyrUp, FromAnImageWithoutPixelsIsBlank) {
+    struct Case {
+        int32_t inW, inH, w, h;
+    };
+    for (const Case& c : {Case{0, 0, 4, 3}, Case{0, 4, 2, 2}, Case{6, 0, 1, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.inW << "x" << c.inH << " -> " << c.w << "x" << c.h);
+        const ImageBuffer out = pyrUp(makeImage(c.inW, c.inH), c.w, c.h);
+        EXPECT_EQ(out.width, c.w);
+        EXPECT_EQ(out.height, c.h);
+        ASSERT_EQ(out.pixels.size(), static_cast<size_t>(c.w) * c.h);
+        for (const FloatPixel& p : out.pixels) {
+            EXPECT_TRUE(sameBits(p, FloatPixel{}));
         }
     }
 }

@@ -18,12 +18,18 @@ void parallel_for(int32_t begin, int32_t end, const RangeBody& body);
 // The same with the worker count given instead of read from the system; 0 counts as 1.
 void parallel_for(int32_t begin, int32_t end, const RangeBody& body, unsigned threadCount);
 
+// The most workers one call starts, whatever count it is given: more than any system has hardware
+// threads (Linux counts at most 8192 processors), so a larger request only asks for slices and
+// threads that could never run at once.
+constexpr unsigned kMaxWorkers = 8192;
+
 struct Slice {
     int32_t first;
     int32_t last;
 };
 
-// The slices parallel_for hands out for a range and a worker count, in start order.
+// The slices parallel_for hands out for a range and a worker count, in start order: one per
+// worker, at most one per index and at most kMaxWorkers.
 std::vector<Slice> sliceRange(int32_t begin, int32_t end, unsigned threadCount);
 
 // Starts one worker thread; throws std::system_error when the system refuses.
