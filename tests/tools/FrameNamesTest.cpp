@@ -23,4 +23,19 @@ TEST(FrameNames, NumberReplacesTheLastRunOfHashesElseGoesBeforeTheExtension) {
     }
 }
 
+TEST(FrameNames, OnlyARunInTheFileNameMakesASequence) {
+    struct Case {
+        const char* output;
+        bool hasRun;
+    };
+    const Case cases[] = {
+        {"out.#.png", true},  {"dir/#.exr", true}, {"out.png", false},
+        {"a##/b.png", false}, {"a#/c#.tif", true}, {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        EXPECT_EQ(render::hasFrameNumberRun(c.output), c.hasRun);
+    }
+}
+
 } // namespace

@@ -294,13 +294,18 @@ RawImage testPicture(int width, int height, Depth depth, int seed, int channels)
     return image;
 }
 
-void writeFile(const std::string& path, const RawImage& image) {
+void writeFile(const std::string& path, const RawImage& image, int tileSize) {
     auto output = OIIO::ImageOutput::create(path);
     if (!output)
         throw std::runtime_error("no writer for " + path);
     OIIO::ImageSpec header(image.width, image.height, image.channels, typeOf(image.depth));
     header.alpha_channel = image.channels == 4 ? 3 : -1;
     header.attribute("oiio:UnassociatedAlpha", 1);
+    if (tileSize > 0) {
+        header.tile_width = tileSize;
+        header.tile_height = tileSize;
+        header.tile_depth = 1;
+    }
     bool ok = output->open(path, header);
     if (image.depth == Depth::Float) {
         ok = ok && output->write_image(OIIO::TypeDesc::FLOAT, image.values.data());

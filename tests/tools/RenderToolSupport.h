@@ -61,7 +61,8 @@ struct RawImage {
 // and above 1. `seed` makes pictures differ.
 RawImage testPicture(int width, int height, Depth depth, int seed, int channels = 4);
 
-void writeFile(const std::string& path, const RawImage& image);
+// Written in square tiles of `tileSize` pixels when it is not 0, else in scanlines.
+void writeFile(const std::string& path, const RawImage& image, int tileSize = 0);
 // Reads the file's channels as stored, or converted to `as` when given (OpenImageIO's
 // conversion, as the tool does); a file without alpha gets full-scale alpha.
 RawImage readFile(const std::string& path);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 namespace ofxhost {
@@ -40,14 +41,17 @@ HostImage::HostImage(const ImageLayout& layout)
         throw std::invalid_argument("test host: negative image size");
     }
     const int rowLength = width() * components * channelBytes + layout.padding;
-    storage.assign(static_cast<size_t>(rowLength) * static_cast<size_t>(height()), 0);
+    const size_t bytes = static_cast<size_t>(rowLength) * static_cast<size_t>(height());
+    storage.reset(static_cast<unsigned char*>(std::calloc(bytes > 0 ? bytes : 1, 1)));
+    if (!storage)
+        throw std::bad_alloc();
     for (int row = 0; row < height() && layout.padding > 0; ++row) {
-        std::memset(storage.data() + static_cast<size_t>(row) * rowLength + rowLength -
+        std::memset(storage.get() + static_cast<size_t>(row) * rowLength + rowLength -
                         layout.padding,
                     kPaddingMarker, static_cast<size_t>(layout.padding));
     }
     rowStep = layout.topDown ? -rowLength : rowLength;
-    origin = storage.data() +
+    origin = storage.get() +
              (layout.topDown && height() > 0 ? static_cast<size_t>(height() - 1) * rowLength : 0);
 }
 
@@ -103,7 +107,7 @@ bool HostImage::paddingIntact() const {
     const int padding = imageLayout.padding;
     const size_t rowLength = static_cast<size_t>(std::abs(rowStep));
     for (int row = 0; row < height(); ++row) {
-        const unsigned char* end = storage.data() + (row + 1) * rowLength;
+        const unsigned char* end = storage.get() + (row + 1) * rowLength;
         for (int i = 1; i <= padding; ++i) {
             if (end[-i] != kPaddingMarker)
                 return false;

@@ -5,9 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace ofxhost {
 
@@ -52,7 +53,12 @@ private:
     int components = 0;
     int channelBytes = 0;
     int rowStep = 0;
-    std::vector<unsigned char> storage;
+    // From calloc: a frame-sized image costs no page until a row is written, so a file that
+    // fails early in decoding has not paid for the whole picture.
+    struct Free {
+        void operator()(unsigned char* block) const noexcept { std::free(block); }
+    };
+    std::unique_ptr<unsigned char[], Free> storage;
     unsigned char* origin = nullptr;
 };
 

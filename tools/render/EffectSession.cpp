@@ -55,14 +55,39 @@ std::string formatNumber(double value) {
     return text;
 }
 
-double parseDouble(const std::string& name, const std::string& text) {
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) || *end != '\0' ||
-        errno == ERANGE || !std::isfinite(value)) {
-        throw ToolError(name + " takes a number, not '" + text + "'");
+// Plain decimal notation only: strtod alone would also take hexadecimal, "inf" and "nan".
+bool isDecimalNumber(const std::string& text) {
+    size_t i = text.empty() || (text[0] != '+' && text[0] != '-') ? 0 : 1;
+    auto digits = [&] {
+        const size_t start = i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+            ++i;
+        return i - start;
+    };
+    size_t mantissaDigits = digits();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        mantissaDigits += digits();
     }
+    if (mantissaDigits == 0)
+        return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (digits() == 0)
+            return false;
+    }
+    return i == text.size();
+}
+
+double parseDouble(const std::string& name, const std::string& text) {
+    if (!isDecimalNumber(text))
+        throw ToolError(name + " takes a number, not '" + text + "'");
+    // Underflow also sets ERANGE, but a tiny or subnormal value is still the number meant.
+    const double value = std::strtod(text.c_str(), nullptr);
+    if (!std::isfinite(value))
+        throw ToolError(name + " takes a number, not '" + text + "'");
     return value;
 }
 

@@ -20,7 +20,7 @@ std::string frameFileName(const std::string& output, int frame) {
     const size_t slash = output.find_last_of('/');
     const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     const size_t runEnd = output.find_last_of('#');
-    if (runEnd != std::string::npos && runEnd >= nameStart) {
+    if (hasFrameNumberRun(output)) {
         size_t runStart = runEnd;
         while (runStart > nameStart && output[runStart - 1] == '#')
             --runStart;
@@ -31,6 +31,12 @@ std::string frameFileName(const std::string& output, int frame) {
     if (dot == std::string::npos || dot <= nameStart)
         dot = output.size();
     return output.substr(0, dot) + "." + padded(frame, kDefaultDigits) + output.substr(dot);
+}
+
+bool hasFrameNumberRun(const std::string& output) {
+    const size_t slash = output.find_last_of('/');
+    const size_t runEnd = output.find_last_of('#');
+    return runEnd != std::string::npos && (slash == std::string::npos || runEnd > slash);
 }
 
 } // namespace render

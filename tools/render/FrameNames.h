@@ -10,4 +10,7 @@ namespace render {
 // cut); without a run, "." and the number padded to four digits go before the extension.
 std::string frameFileName(const std::string& output, int frame);
 
+// True when the file name (not its folder) holds a run of '#'.
+bool hasFrameNumberRun(const std::string& output);
+
 } // namespace render

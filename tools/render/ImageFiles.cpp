@@ -1,6 +1,7 @@
-// Reading and writing image files with OpenImageIO, and the temporary-name-then-rename write.
+// Reading and writing image files with OpenImageIO.
 #include "ImageFiles.h"
 
+#include "PartialFile.h"
 #include "ToolError.h"
 #include "api/OfxAbiNames.h"
 
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +27,8 @@ namespace {
 // counts pixels in int32.
 constexpr int64_t kMaxWidth = INT_MAX / 16;
 constexpr int64_t kMaxPixels = INT32_MAX;
+// Decoding goes through a buffer of about this many bytes.
+constexpr size_t kBandBytes = size_t{1} << 20;
 
 // OpenImageIO's messages may run over several lines; ours are one.
 std::string oneLine(std::string text) {
@@ -124,73 +126,12 @@ private:
     int saved = -1;
 };
 
-// The file being written under its temporary name, for the signal handler to remove.
-char gPartialPath[PATH_MAX + 1];
-volatile std::sig_atomic_t gHasPartial = 0;
-
-void removePartialAndDie(int signal) {
-    if (gHasPartial)
-        unlink(gPartialPath);
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
-// A temporary file beside the output, removed unless handed over by rename.
-class PartialFile {
-public:
-    explicit PartialFile(const std::string& outputPath) {
-        const size_t slash = outputPath.find_last_of('/');
-        const std::string folder =
-            slash == std::string::npos ? std::string(".") : outputPath.substr(0, slash);
-        const std::string name =
-            slash == std::string::npos ? outputPath : outputPath.substr(slash + 1);
-        // The extension stays last, so the name still says what the file is.
-        const std::string ext = extensionOf(outputPath);
-        const std::string suffix = ext.empty() ? std::string() : "." + ext;
-        std::string pattern = folder + "/." + name + ".partial-XXXXXX" + suffix;
-        if (pattern.size() > PATH_MAX)
-            throw ToolError("cannot write '" + outputPath + "': the name is too long");
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        const int fd = mkstemps(buffer.data(), static_cast<int>(suffix.size()));
-        if (fd < 0) {
-            throw ToolError("cannot write '" + outputPath + "': " + std::strerror(errno));
-        }
-        // mkstemps makes the file private; the result gets the permissions of any new file.
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
-        close(fd);
-        path = buffer.data();
-        gHasPartial = 0;
-        std::memcpy(gPartialPath, path.c_str(), path.size() + 1);
-        gHasPartial = 1;
-    }
-    ~PartialFile() {
-        gHasPartial = 0;
-        if (!renamed)
-            unlink(path.c_str());
-    }
-    PartialFile(const PartialFile&) = delete;
-    PartialFile& operator=(const PartialFile&) = delete;
-
-    void renameTo(const std::string& outputPath) {
-        if (std::rename(path.c_str(), outputPath.c_str()) != 0) {
-            throw ToolError("cannot write '" + outputPath + "': " + std::strerror(errno));
-        }
-        renamed = true;
-    }
-
-    std::string path;
-
-private:
-    bool renamed = false;
-};
-
 } // namespace
 
 struct InputFile::Impl {
     std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
     std::unique_ptr<OIIO::ImageInput> input;
     OIIO::ImageSpec header;
 };
@@ -202,6 +143,11 @@ InputFile::InputFile(const std::string& path) : impl(std::make_unique<Impl>()) {
         throw ToolError("cannot read '" + path + "': " + std::strerror(errno));
     if (S_ISDIR(info.st_mode))
         throw ToolError("cannot read '" + path + "': it is a folder");
+    // A device never ends and a FIFO blocks: neither is a picture.
+    if (!S_ISREG(info.st_mode))
+        throw ToolError("cannot read '" + path + "': it is not a regular file");
+    impl->device = info.st_dev;
+    impl->inode = info.st_ino;
     // Pixels as stored: a PNG's or TIFF's unassociated alpha is not premultiplied on reading.
     OIIO::ImageSpec config;
     config.attribute("oiio:UnassociatedAlpha", 1);
@@ -213,7 +159,9 @@ InputFile::InputFile(const std::string& path) : impl(std::make_unique<Impl>()) {
         throw ToolError("cannot read '" + path + "': " + oneLine(OIIO::geterror()));
     impl->header = impl->input->spec();
     const OIIO::ImageSpec& header = impl->header;
-    if (header.width <= 0 || header.height <= 0 || header.depth != 1 || header.nchannels <= 0)
+    // Rows are addressed by their place in the file's pixel window, which must stay in int.
+    if (header.width <= 0 || header.height <= 0 || header.depth != 1 || header.nchannels <= 0 ||
+        int64_t{header.x} + header.width > INT_MAX || int64_t{header.y} + header.height > INT_MAX)
         throw ToolError("cannot read '" + path + "': it holds no two-dimensional picture");
     if (header.width > kMaxWidth || int64_t{header.width} * header.height > kMaxPixels) {
         throw ToolError("cannot read '" + path + "': " + std::to_string(header.width) + " x " +
@@ -222,6 +170,16 @@ InputFile::InputFile(const std::string& path) : impl(std::make_unique<Impl>()) {
 }
 
 InputFile::~InputFile() = default;
+
+const std::string& InputFile::path() const {
+    return impl->path;
+}
+
+bool InputFile::isSameFile(const std::string& otherPath) const {
+    struct stat info {};
+    return stat(otherPath.c_str(), &info) == 0 && info.st_dev == impl->device &&
+           info.st_ino == impl->inode;
+}
 
 Depth InputFile::storedDepth() const {
     const OIIO::TypeDesc format = impl->header.format;
@@ -262,39 +220,53 @@ std::shared_ptr<ofxhost::HostImage> InputFile::read(Depth depth) {
     const int channels = std::max({color[0], color[1], color[2], alpha}) + 1;
 
     const OIIO::TypeDesc type = channelType(depth);
-    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * channels * type.size());
-    bool read = false;
-    {
-        const QuietStandardError quiet;
-        read = impl->input->read_image(0, 0, 0, channels, type, pixels.data());
-    }
-    if (!read) {
-        throw ToolError("cannot read '" + impl->path + "': " + oneLine(impl->input->geterror()));
-    }
-
     ofxhost::ImageLayout layout;
     layout.depth = ofxDepth(depth);
     layout.components = kOfxImageComponentRGBA;
     layout.bounds = {0, 0, width, height};
     auto image = std::make_shared<ofxhost::HostImage>(layout);
+
+    // Decoded a band of rows at a time straight into the image, so nothing picture-sized is
+    // filled before the file has shown its pixels. Tiled files are read in whole rows of tiles:
+    // OpenImageIO 2.4 divides by zero reading them by scanlines.
+    const bool tiled = header.tile_width > 0;
     const size_t fileRow = static_cast<size_t>(width) * channels * type.size();
-    for (int row = 0; row < height; ++row) {
-        // File rows run top-down, OpenFX rows bottom-up.
-        const unsigned char* in = pixels.data() + fileRow * row;
-        auto* out = static_cast<unsigned char*>(image->data()) +
-                    static_cast<ptrdiff_t>(height - 1 - row) * image->rowBytes();
-        switch (depth) {
-        case Depth::Byte:
-            expandRow<uint8_t>(in, width, channels, color, alpha, 255, out);
-            break;
-        case Depth::Short:
-            expandRow<uint16_t>(reinterpret_cast<const uint16_t*>(in), width, channels, color,
-                                alpha, 65535, reinterpret_cast<uint16_t*>(out));
-            break;
-        case Depth::Float:
-            expandRow<float>(reinterpret_cast<const float*>(in), width, channels, color, alpha,
-                             1.0f, reinterpret_cast<float*>(out));
-            break;
+    const size_t tileRows = tiled ? static_cast<size_t>(std::max(header.tile_height, 1)) : 1;
+    const size_t tilesPerBand = std::max<size_t>(1, kBandBytes / (fileRow * tileRows));
+    const int bandRows = static_cast<int>(std::min<size_t>(tileRows * tilesPerBand, height));
+    std::unique_ptr<unsigned char[]> band(new unsigned char[fileRow * bandRows]);
+    const QuietStandardError quiet;
+    for (int first = 0; first < height; first += bandRows) {
+        const int last = std::min(first + bandRows, height);
+        const int y0 = header.y + first;
+        const int y1 = header.y + last;
+        const bool read =
+            tiled ? impl->input->read_tiles(0, 0, header.x, header.x + width, y0, y1, header.z,
+                                            header.z + 1, 0, channels, type, band.get())
+                  : impl->input->read_scanlines(0, 0, y0, y1, header.z, 0, channels, type,
+                                                band.get());
+        if (!read) {
+            throw ToolError("cannot read '" + impl->path +
+                            "': " + oneLine(impl->input->geterror()));
+        }
+        for (int row = first; row < last; ++row) {
+            // File rows run top-down, OpenFX rows bottom-up.
+            const unsigned char* in = band.get() + fileRow * (row - first);
+            auto* out = static_cast<unsigned char*>(image->data()) +
+                        static_cast<ptrdiff_t>(height - 1 - row) * image->rowBytes();
+            switch (depth) {
+            case Depth::Byte:
+                expandRow<uint8_t>(in, width, channels, color, alpha, 255, out);
+                break;
+            case Depth::Short:
+                expandRow<uint16_t>(reinterpret_cast<const uint16_t*>(in), width, channels, color,
+                                    alpha, 65535, reinterpret_cast<uint16_t*>(out));
+                break;
+            case Depth::Float:
+                expandRow<float>(reinterpret_cast<const float*>(in), width, channels, color, alpha,
+                                 1.0f, reinterpret_cast<float*>(out));
+                break;
+            }
         }
     }
     return image;
@@ -365,7 +337,7 @@ void writeImageFile(const std::string& outputPath, ofxhost::HostImage& image) {
     std::unique_ptr<OIIO::ImageOutput> output = OIIO::ImageOutput::create(outputPath);
     if (!output)
         throw ToolError("cannot write '" + outputPath + "': " + oneLine(OIIO::geterror()));
-    if (!output->open(partial.path, header) ||
+    if (!output->set_ioproxy(partial.proxy()) || !output->open(outputPath, header) ||
         !output->write_image(channelType(depth), pixels.data())) {
         const std::string error = oneLine(output->geterror());
         output->close();
@@ -374,13 +346,7 @@ void writeImageFile(const std::string& outputPath, ofxhost::HostImage& image) {
     if (!output->close())
         throw ToolError("cannot write '" + outputPath + "': " + oneLine(output->geterror()));
     output.reset();
-    partial.renameTo(outputPath);
-}
-
-void removePartialFileOnSignals() {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
-        std::signal(signal, removePartialAndDie);
-    }
+    partial.commit();
 }
 
 } // namespace render

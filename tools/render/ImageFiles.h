@@ -15,7 +15,8 @@ namespace render {
 // red, green and blue. Alpha is never premultiplied or divided out.
 class InputFile {
 public:
-    // Throws ToolError when the file is missing, unreadable, empty or too large.
+    // Throws ToolError when the file is missing, not a regular file, unreadable, empty or too
+    // large. Reads only the header.
     explicit InputFile(const std::string& path);
     ~InputFile();
     InputFile(const InputFile&) = delete;
@@ -25,6 +26,9 @@ public:
     Depth storedDepth() const;
     int width() const;
     int height() const;
+    const std::string& path() const;
+    // True when otherPath names this file, by whatever road (links, "..", ".").
+    bool isSameFile(const std::string& otherPath) const;
 
     std::shared_ptr<ofxhost::HostImage> read(Depth depth);
 
@@ -44,10 +48,8 @@ Depth defaultOutputDepth(const std::string& outputPath, Depth sourceDepth);
 void checkOutputFormat(const std::string& outputPath, Depth depth);
 
 // Writes the image under a temporary name in the output's folder and renames it to outputPath
-// when complete; on any failure the temporary file is removed and outputPath left as it was.
+// when every byte was written; on any failure the temporary file is removed and outputPath left as
+// it was.
 void writeImageFile(const std::string& outputPath, ofxhost::HostImage& image);
-
-// Makes an interrupt or termination remove the temporary file being written.
-void removePartialFileOnSignals();
 
 } // namespace render

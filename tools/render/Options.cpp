@@ -156,7 +156,8 @@ Options:
         Renders N frames with the progress going evenly from 0 to 1 (the transition's
         Transition, the blend's transitionAmount from 0 to 100). OUTPUT names the frames:
         a run of '#' becomes the frame number 0 .. N-1, padded to the run's length;
-        without one, ".####" goes before the extension. Default 1: one frame.
+        without one, ".####" goes before the extension. Default 1: one frame, which
+        a run of '#' also numbers and renders at progress 0.
   -d, --depth 8|16|float
         Channel depth of the render and of OUTPUT. Default: float for .exr; otherwise
         SOURCE's depth (8-bit, 16-bit, else float), but 16-bit for a float SOURCE
@@ -187,8 +188,9 @@ Parameters (choices by their labels):
 Files: PNG (8 or 16-bit), TIFF (8, 16-bit or float) and OpenEXR (float) are written;
 anything OpenImageIO reads is read. Images are RGBA; a file without alpha reads as
 opaque, a grey one as equal red, green and blue. The output has SOURCE's size.
-The result is written under a temporary name in OUTPUT's folder and renamed when
-complete, so a failed run never leaves a partial OUTPUT.
+SOURCE and TARGET must be regular files; OUTPUT (every frame's name) must not be
+either of them, by any path or link. The result is written under a temporary name in
+OUTPUT's folder and renamed when complete, so a failed run never leaves a partial OUTPUT.
 
 Example:
   veldrin-render -s preset="Linear Wipe (Smooth)" -s transitionAmount=40 a.png b.png out.png

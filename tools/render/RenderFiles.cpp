@@ -4,7 +4,9 @@
 #include "EffectSession.h"
 #include "FrameNames.h"
 #include "ImageFiles.h"
+#include "OutputChecks.h"
 #include "ProgressBar.h"
+#include "RenderMemory.h"
 #include "ToolError.h"
 #include "api/OfxAbiNames.h"
 
@@ -19,8 +21,16 @@ void renderFiles(const Options& options, const std::string& bundleDirectory) {
         options.depth ? *options.depth : defaultOutputDepth(output, source.storedDepth());
     checkOutputFormat(output, depth);
 
+    // A '#' run numbers even a single frame, which is then frame 0 at progress 0.
+    const bool sequence = options.frames > 1 || hasFrameNumberRun(output);
+    auto nameOf = [&](int frame) { return sequence ? frameFileName(output, frame) : output; };
+    checkOutputFolder(output);
+    for (int frame = 0; frame < options.frames; ++frame)
+        checkOutputName(nameOf(frame), {&source, &target});
+    checkRenderFitsInMemory(source, target, depth);
+
     EffectSession session(bundleDirectory, options.effect);
-    if (options.frames > 1) {
+    if (sequence) {
         for (const auto& setting : options.settings) {
             if (session.isProgressName(setting.first)) {
                 throw ToolError(std::string("--frames drives ") + session.progressParam() +
@@ -38,11 +48,13 @@ void renderFiles(const Options& options, const std::string& bundleDirectory) {
 
     ProgressBar progress("Rendering", options.frames);
     for (int frame = 0; frame < options.frames; ++frame) {
-        if (options.frames > 1)
-            session.setProgress(static_cast<double>(frame) / (options.frames - 1));
+        if (sequence) {
+            session.setProgress(
+                options.frames > 1 ? static_cast<double>(frame) / (options.frames - 1) : 0.0);
+        }
         auto image = std::make_shared<ofxhost::HostImage>(layout);
         session.render(frame, image);
-        writeImageFile(options.frames > 1 ? frameFileName(output, frame) : output, *image);
+        writeImageFile(nameOf(frame), *image);
         progress.step();
     }
 }

@@ -1,8 +1,8 @@
 // veldrin-render: renders image files through the Veldrin OpenFX bundle, as an OpenFX host does.
 #include "BundleLocation.h"
 #include "Commands.h"
-#include "ImageFiles.h"
 #include "Options.h"
+#include "SignalCleanup.h"
 
 #include <cstdio>
 #include <exception>

@@ -1,0 +1,319 @@
+// veldrin-render where a careless run could destroy an input or pass off a broken file as done:
+// outputs that are inputs, failed writes, hostile headers, devices and FIFOs, output names that
+// cannot be written. Each fails in one line, leaves no file under the output's name and leaves
+// every input as it was.
+#include "RenderToolSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <dirent.h>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using rendertest::Depth;
+using rendertest::RawImage;
+using rendertest::ScratchFolder;
+
+// Each entry below a folder by relative name: a file's bytes, a link's target, or its kind.
+std::map<std::string, std::string> snapshot(const std::string& root, const std::string& sub = "") {
+    std::map<std::string, std::string> entries;
+    DIR* dir = opendir((root + "/" + sub).c_str());
+    if (dir == nullptr)
+        return entries;
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        const std::string relative = sub.empty() ? name : sub + "/" + name;
+        const std::string path = root + "/" + relative;
+        struct stat info {};
+        lstat(path.c_str(), &info);
+        if (S_ISREG(info.st_mode)) {
+            entries[relative] = "file:" + rendertest::readBytes(path);
+        } else if (S_ISLNK(info.st_mode)) {
+            std::string target(4096, '\0');
+            const ssize_t n = readlink(path.c_str(), target.data(), target.size());
+            entries[relative] = "link:" + target.substr(0, n > 0 ? static_cast<size_t>(n) : 0);
+        } else if (S_ISDIR(info.st_mode)) {
+            entries[relative] = "folder";
+            const auto inner = snapshot(root, relative);
+            entries.insert(inner.begin(), inner.end());
+        } else {
+            entries[relative] = "other";
+        }
+    }
+    closedir(dir);
+    return entries;
+}
+
+// Empty when equal; else the first entry that differs.
+std::string firstDifference(const std::map<std::string, std::string>& expected,
+                            const std::map<std::string, std::string>& actual) {
+    for (const auto& [name, content] : expected) {
+        const auto found = actual.find(name);
+        if (found == actual.end())
+            return name + " is gone";
+        if (found->second != content)
+            return name + " changed";
+    }
+    for (const auto& entry : actual) {
+        if (expected.count(entry.first) == 0)
+            return entry.first + " is new";
+    }
+    return {};
+}
+
+uint32_t crc32(const std::string& bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string bigEndian(uint32_t value) {
+    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+            static_cast<char>(value >> 8), static_cast<char>(value)};
+}
+
+std::string pngChunk(const std::string& type, const std::string& data) {
+    return bigEndian(static_cast<uint32_t>(data.size())) + type + data +
+           bigEndian(crc32(type + data));
+}
+
+// A PNG of 8-bit RGBA whose header declares this size and whose image data is an empty zlib
+// stream: the header reads, the first row does not.
+std::string pngWithoutPixels(uint32_t size) {
+    const std::string header =
+        bigEndian(size) + bigEndian(size) + std::string{8, 6, 0, 0, 0}; // depth 8, RGBA
+    const std::string emptyStream{'\x78', '\x9c', '\x03', '\x00', '\x00', '\x00', '\x00', '\x01'};
+    return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
+           pngChunk("IDAT", emptyStream) + pngChunk("IEND", "");
+}
+
+// The tool run with file writes limited to `blocks` of 512 bytes and SIGXFSZ ignored, so a write
+// past the limit fails with EFBIG as on a full disk.
+rendertest::RunResult runWithFileSizeLimit(int blocks, const std::vector<std::string>& args) {
+    std::vector<std::string> shellArgs = {"-c", "trap '' XFSZ; ulimit -f \"$0\"; exec \"$@\"",
+                                          std::to_string(blocks), VELDRIN_RENDER_TOOL};
+    shellArgs.insert(shellArgs.end(), args.begin(), args.end());
+    return rendertest::runTool(shellArgs, {}, false, "/bin/sh");
+}
+
+// Good inputs a.png and b.png (noisy enough that their blend fills several kilobytes), a PNG
+// whose pixels are missing, one that declares 46340 x 46340 pixels in 65 bytes, links to a.png,
+// a frame of a sequence, a FIFO and a plain file where a folder is expected.
+class RenderToolSafety : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rendertest::writeFile(folder / "a.png", rendertest::testPicture(64, 48, Depth::Byte, 1));
+        rendertest::writeFile(folder / "b.png", rendertest::testPicture(64, 48, Depth::Byte, 2));
+        rendertest::writeBytes(folder / "nopixels.png", pngWithoutPixels(48));
+        rendertest::writeBytes(folder / "huge.png", pngWithoutPixels(46340));
+        ASSERT_EQ(symlink("a.png", (folder / "link.png").c_str()), 0);
+        ASSERT_EQ(link((folder / "b.png").c_str(), (folder / "hard.png").c_str()), 0);
+        ASSERT_EQ(mkdir((folder / "same").c_str(), 0777), 0);
+        rendertest::writeBytes(folder / "same/c.png", rendertest::readBytes(folder / "a.png"));
+        ASSERT_EQ(mkdir((folder / "seq").c_str(), 0777), 0);
+        rendertest::writeBytes(folder / "seq/f.0001.png", rendertest::readBytes(folder / "a.png"));
+        rendertest::writeBytes(folder / "out.0001.png", rendertest::readBytes(folder / "b.png"));
+        ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0666), 0);
+    }
+
+    ScratchFolder folder;
+};
+
+TEST_F(RenderToolSafety, EachUnsafeRunFailsInOneLineAndChangesNoFile) {
+    const std::string a = folder / "a.png";
+    const std::string b = folder / "b.png";
+    // Reading its pixels fails: a case that uses it shows its check comes before any pixel is
+    // read, since it would otherwise fail with a read error.
+    const std::string nopixels = folder / "nopixels.png";
+    const std::string out = folder / "out.png";
+    const std::string longName = folder / (std::string(252, 'n') + ".png");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string message;
+        int fileSizeBlocks;              // 0: no limit
+        std::vector<std::string> absent; // final names that must not exist afterwards
+    };
+    const Case cases[] = {
+        {"output is the source", {a, nopixels, a}, "it is the input '", 0, {}},
+        {"output is the target", {nopixels, b, b}, "it is the input '", 0, {}},
+        {"output reaches the source through '..' and '.'",
+         {folder / "same/c.png", nopixels, folder / "same/../same/./c.png"},
+         "it is the input '",
+         0,
+         {}},
+        {"output is a link to the source",
+         {a, nopixels, folder / "link.png"},
+         "it is the input '",
+         0,
+         {}},
+        {"source given by a link, output the file itself",
+         {folder / "link.png", nopixels, a},
+         "it is the input '",
+         0,
+         {}},
+        {"output is a hard link to the target",
+         {nopixels, b, folder / "hard.png"},
+         "it is the input '",
+         0,
+         {}},
+        {"a '#' frame of the sequence is the source",
+         {"-n", "3", folder / "seq/f.0001.png", nopixels, folder / "seq/f.####.png"},
+         "cannot write '" + folder / "seq/f.0001.png" + "': it is the input '",
+         0,
+         {folder / "seq/f.0000.png", folder / "seq/f.0002.png"}},
+        {"a numbered frame of the sequence is the target",
+         {"-n", "2", nopixels, folder / "out.0001.png", out},
+         "cannot write '" + folder / "out.0001.png" + "'",
+         0,
+         {folder / "out.0000.png"}},
+        {"PNG cut short by a full disk", {a, b, out}, "File too large", 8, {out}},
+        {"TIFF cut short by a full disk",
+         {a, b, folder / "out.tif"},
+         "cannot write '",
+         8,
+         {folder / "out.tif"}},
+        {"OpenEXR cut short by a full disk",
+         {a, b, folder / "out.exr"},
+         "cannot write '",
+         8,
+         {folder / "out.exr"}},
+        {"sequence onto an already full disk",
+         {"-n", "3", a, b, folder / "full.png"},
+         "File too large",
+         1,
+         {folder / "full.0000.png", folder / "full.0001.png", folder / "full.0002.png"}},
+        {"header declaring more pixels than memory holds",
+         {folder / "huge.png", b, out},
+         "46340 x 46340 pixels need about",
+         0,
+         {out}},
+        {"file whose pixels are missing", {nopixels, b, out}, "cannot read '", 0, {out}},
+        {"device as the source", {"/dev/zero", b, out}, "it is not a regular file", 0, {out}},
+        {"FIFO as the target", {a, folder / "fifo", out}, "it is not a regular file", 0, {out}},
+        {"missing output folder",
+         {nopixels, b, folder / "none/out.png"},
+         "No such file or directory",
+         0,
+         {}},
+        {"output folder that is a file",
+         {nopixels, b, folder / "a.png/out.png"},
+         "Not a directory",
+         0,
+         {}},
+        {"output name too long for its folder",
+         {nopixels, b, longName},
+         "File name too long",
+         0,
+         {longName}},
+        {"hexadecimal number", {"-s", "smoothness=0x10", a, b, out}, "not '0x10'", 0, {out}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = snapshot(folder.path());
+        const rendertest::RunResult run = c.fileSizeBlocks > 0
+                                              ? runWithFileSizeLimit(c.fileSizeBlocks, c.args)
+                                              : rendertest::runTool(c.args);
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("veldrin-render: ", 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        for (const std::string& name : c.absent)
+            EXPECT_FALSE(rendertest::exists(name)) << name;
+        // Every input and every other file as it was; no temporary file left behind.
+        EXPECT_EQ(firstDifference(before, snapshot(folder.path())), "");
+    }
+}
+
+TEST_F(RenderToolSafety, WhatTheChecksMustStillLetThrough) {
+    const std::string a = folder / "a.png";
+    const std::string b = folder / "b.png";
+    const std::string longest = std::string(245, 'o') + ".png"; // 249 characters
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* written;
+        bool progressZero; // the blend at transitionAmount 0: the source alone
+    };
+    const Case cases[] = {
+        {"the longest name a temporary name could have pushed over the limit",
+         {a, b, folder / longest},
+         longest.c_str(),
+         false},
+        {"one frame named by a '#' run",
+         {"-n", "1", a, b, folder / "one.#.png"},
+         "one.0.png",
+         true},
+        {"subnormal number",
+         {"-s", "smoothness=1e-320", a, b, folder / "tiny.png"},
+         "tiny.png",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = snapshot(folder.path());
+        const rendertest::RunResult run = rendertest::runTool(c.args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        auto after = snapshot(folder.path());
+        ASSERT_EQ(after.count(c.written), 1u);
+        after.erase(c.written);
+        EXPECT_EQ(firstDifference(before, after), "");
+        if (c.progressZero) {
+            EXPECT_EQ(rendertest::compareImages(rendertest::readFile(a),
+                                                rendertest::readFile(folder / c.written)),
+                      "");
+        }
+    }
+}
+
+// Tiled files are decoded in rows of tiles, and large ones in several bands; either way the
+// plug-in sees the picture that was written. The transition at 0 writes its source alone.
+TEST(RenderToolReading, TiledAndManyBandFilesReadWhole) {
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        Depth depth;
+        int tileSize; // 0: scanlines
+        const char* file;
+    };
+    const Case cases[] = {
+        {"tiled TIFF, tiles cut at the edges", 50, 37, Depth::Short, 16, "in.tif"},
+        {"tiled OpenEXR", 40, 33, Depth::Float, 32, "in.exr"},
+        {"16-bit PNG over several bands", 640, 480, Depth::Short, 0, "in.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        const RawImage picture = rendertest::testPicture(c.width, c.height, c.depth, 3);
+        rendertest::writeFile(folder / c.file, picture, c.tileSize);
+        const std::string output = std::string("out.") + (c.depth == Depth::Float ? "exr" : "tif");
+        const rendertest::RunResult run =
+            rendertest::runTool({"-e", "transition", "-s", "Transition=0", folder / c.file,
+                                 folder / c.file, folder / output});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        veldrin::LTParams firstAlone;
+        firstAlone.transitionAmount = 0.0f;
+        EXPECT_EQ(rendertest::compareImages(
+                      rendertest::expectedRender(true, picture, picture, firstAlone),
+                      rendertest::readFile(folder / output)),
+                  "");
+    }
+}
+
+} // namespace

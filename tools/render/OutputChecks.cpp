@@ -1,0 +1,42 @@
+// The output's folder by stat and access, the output's name by stat.
+#include "OutputChecks.h"
+
+#include "ToolError.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace render {
+
+void checkOutputFolder(const std::string& outputPath) {
+    const size_t slash = outputPath.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0               ? std::string("/")
+                                                          : outputPath.substr(0, slash);
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0)
+        throw ToolError("cannot write '" + outputPath + "': " + std::strerror(errno));
+    if (!S_ISDIR(info.st_mode))
+        throw ToolError("cannot write '" + outputPath + "': " + std::strerror(ENOTDIR));
+    if (access(folder.c_str(), W_OK | X_OK) != 0)
+        throw ToolError("cannot write '" + outputPath + "': " + std::strerror(errno));
+}
+
+void checkOutputName(const std::string& name, const std::vector<const InputFile*>& inputs) {
+    struct stat info {};
+    if (stat(name.c_str(), &info) != 0) {
+        // A name the folder cannot hold fails here, not after the render.
+        if (errno == ENAMETOOLONG)
+            throw ToolError("cannot write '" + name + "': " + std::strerror(errno));
+        return;
+    }
+    for (const InputFile* input : inputs) {
+        if (input->isSameFile(name)) {
+            throw ToolError("cannot write '" + name + "': it is the input '" + input->path() + "'");
+        }
+    }
+}
+
+} // namespace render
