@@ -75,15 +75,18 @@ TEST(PlaceInCanvas, NegativeOffsetShowsTheImagesLowerRightCorner) {
     }
 }
 
+// An image of the given size placed in the rectangle (x, y, width, height) of a canvas.
+struct PlacementCase {
+    const char* name;
+    int32_t imageWidth, imageHeight;
+    int32_t canvasWidth, canvasHeight;
+    int32_t x, y, width, height;
+};
+
 // Every placement against the rule itself: inside the visible part the canvas holds the image
 // resized to the rectangle, shifted by the offset; elsewhere zero.
 TEST(PlaceInCanvas, ClipsEveryKindOfRectangle) {
-    struct Case {
-        const char* name;
-        int32_t imageWidth, imageHeight;
-        int32_t canvasWidth, canvasHeight;
-        int32_t x, y, width, height;
-    };
+    using Case = PlacementCase;
     const Case cases[] = {
         {"negative offset", 4, 4, 10, 10, -2, -2, 4, 4},
         {"cut at the lower right", 4, 4, 5, 5, 3, 3, 4, 4},
@@ -143,55 +146,10 @@ TEST(PlaceInCanvas, RectangleOffTheCanvasIsNeverResampled) {
     }
 }
 
-// Output pixel (x, y) of pyrUp(image, width, height), evaluated as the rule is written.
-FloatPixel enlargedPixel(const ImageBuffer& image, int32_t width, int32_t height, int32_t x,
-                         int32_t y) {
-    const float scaleX = static_cast<float>(image.width) / static_cast<float>(width);
-    const float scaleY = static_cast<float>(image.height) / static_cast<float>(height);
-    const float sy = (static_cast<float>(y) + 0.5f) * scaleY - 0.5f;
-    const float sx = (static_cast<float>(x) + 0.5f) * scaleX - 0.5f;
-    const int32_t y0 = static_cast<int32_t>(std::floor(sy));
-    const int32_t x0 = static_cast<int32_t>(std::floor(sx));
-    const float fy = sy - std::floor(sy);
-    const float fx = sx - std::floor(sx);
-    const int32_t xa = std::clamp(x0, 0, image.width - 1);
-    const int32_t xb = std::clamp(x0 + 1, 0, image.width - 1);
-    const int32_t ya = std::clamp(y0, 0, image.height - 1);
-    const int32_t yb = std::clamp(y0 + 1, 0, image.height - 1);
-    const float wTL = (1.0f - fx) * (1.0f - fy);
-    const float wTR = fx * (1.0f - fy);
-    const float wBL = (1.0f - fx) * fy;
-    const float wBR = fx * fy;
-    const FloatPixel& tl = at(image, xa, ya);
-    const FloatPixel& tr = at(image, xb, ya);
-    const FloatPixel& bl = at(image, xa, yb);
-    const FloatPixel& br = at(image, xb, yb);
-    return {wTL * tl.r + wTR * tr.r + wBL * bl.r + wBR * br.r,
-            wTL * tl.g + wTR * tr.g + wBL * bl.g + wBR * br.g,
-            wTL * tl.b + wTR * tr.b + wBL * bl.b + wBR * br.b,
-            wTL * tl.a + wTR * tr.a + wBL * bl.a + wBR * br.a};
-}
-
-TEST(PlaceInCanvas, ReferenceEnlargementIsPyrUpBitForBit) {
-    const ImageBuffer image = test::makeRandom(19, 11, 5);
-    const ImageBuffer up = pyrUp(image, 401, 257);
-    for (int32_t y = 0; y < up.height; ++y) {
-        for (int32_t x = 0; x < up.width; ++x) {
-            ASSERT_TRUE(test::sameBits(at(up, x, y), enlargedPixel(image, 401, 257, x, y)))
-                << "(" << x << ", " << y << ")";
-        }
-    }
-}
-
 // Rectangles whose whole enlargement would take gigabytes, or more pixels than an image can hold:
 // the canvas still receives exactly the pixels the enlargement has there.
 TEST(PlaceInCanvas, HugeRectangleCostsOnlyTheVisiblePixels) {
-    struct Case {
-        const char* name;
-        int32_t imageWidth, imageHeight;
-        int32_t canvasWidth, canvasHeight;
-        int32_t x, y, width, height;
-    };
+    using Case = PlacementCase;
     const Case cases[] = {
         {"1920 x 1080 in 40000 x 40000 around an 8 x 6 canvas", 1920, 1080, 8, 6, -20000, -20000,
          40000, 40000},
@@ -215,8 +173,8 @@ TEST(PlaceInCanvas, HugeRectangleCostsOnlyTheVisiblePixels) {
                 const int64_t v = int64_t{y} - c.y;
                 const bool visible = u >= 0 && u < c.width && v >= 0 && v < c.height;
                 const FloatPixel want =
-                    visible ? enlargedPixel(image, c.width, c.height, static_cast<int32_t>(u),
-                                            static_cast<int32_t>(v))
+                    visible ? test::enlargedPixel(image, c.width, c.height, static_cast<int32_t>(u),
+                                                  static_cast<int32_t>(v))
                             : FloatPixel{};
                 ASSERT_TRUE(test::sameBits(at(placed, x, y), want)) << "(" << x << ", " << y << ")";
             }

@@ -105,25 +105,19 @@ TEST(PyrUp, SameSizeIsAnExactCopy) {
 }
 
 TEST(PyrUp, FollowsTheWrittenArithmetic) {
-    // A reduction by a non-integer factor, checked against the formula evaluated here.
-    const ImageBuffer in = test::makeRandom(7, 5, 3);
-    const ImageBuffer out = pyrUp(in, 4, 3);
-    const float scaleX = 7.0f / 4.0f;
-    const float scaleY = 5.0f / 3.0f;
-    for (int32_t y = 0; y < 3; ++y) {
-        for (int32_t x = 0; x < 4; ++x) {
-            const float sy = (static_cast<float>(y) + 0.5f) * scaleY - 0.5f;
-            const float sx = (static_cast<float>(x) + 0.5f) * scaleX - 0.5f;
-            const int32_t y0 = static_cast<int32_t>(std::floor(sy));
-            const int32_t x0 = static_cast<int32_t>(std::floor(sx));
-            const float fy = sy - std::floor(sy);
-            const float fx = sx - std::floor(sx);
-            const int32_t xa = std::min(std::max(x0, 0), 6), xb = std::min(std::max(x0 + 1, 0), 6);
-            const int32_t ya = std::min(std::max(y0, 0), 4), yb = std::min(std::max(y0 + 1, 0), 4);
-            const float r = (1.0f - fx) * (1.0f - fy) * at(in, xa, ya).r +
-                            fx * (1.0f - fy) * at(in, xb, ya).r +
-                            (1.0f - fx) * fy * at(in, xa, yb).r + fx * fy * at(in, xb, yb).r;
-            EXPECT_TRUE(sameBits(at(out, x, y).r, r)) << x << ", " << y;
+    // A reduction by a non-integer factor and an enlargement, against the formula evaluated here.
+    struct Case {
+        int32_t inW, inH, w, h;
+    };
+    for (const Case& c : {Case{7, 5, 4, 3}, Case{19, 11, 401, 257}}) {
+        SCOPED_TRACE(testing::Message() << c.inW << "x" << c.inH << " -> " << c.w << "x" << c.h);
+        const ImageBuffer in = test::makeRandom(c.inW, c.inH, 5);
+        const ImageBuffer out = pyrUp(in, c.w, c.h);
+        for (int32_t y = 0; y < c.h; ++y) {
+            for (int32_t x = 0; x < c.w; ++x) {
+                ASSERT_TRUE(sameBits(at(out, x, y), test::enlargedPixel(in, c.w, c.h, x, y)))
+                    << x << ", " << y;
+            }
         }
     }
 }

@@ -10,11 +10,15 @@
 
 namespace render {
 
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".")
+           : slash == 0               ? std::string("/")
+                                      : path.substr(0, slash);
+}
+
 void checkOutputFolder(const std::string& outputPath) {
-    const size_t slash = outputPath.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string(".")
-                               : slash == 0               ? std::string("/")
-                                                          : outputPath.substr(0, slash);
+    const std::string folder = folderOf(outputPath);
     struct stat info {};
     if (stat(folder.c_str(), &info) != 0)
         throw ToolError("cannot write '" + outputPath + "': " + std::strerror(errno));

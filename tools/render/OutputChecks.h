@@ -8,6 +8,9 @@
 
 namespace render {
 
+// The folder a path's file is in: "." for a bare name, "/" for a file in the root.
+std::string folderOf(const std::string& path);
+
 // Throws ToolError unless the output's folder exists and this program may create files in it.
 void checkOutputFolder(const std::string& outputPath);
 

@@ -2,6 +2,7 @@
 // failures, closed and renamed.
 #include "PartialFile.h"
 
+#include "OutputChecks.h"
 #include "SignalCleanup.h"
 #include "ToolError.h"
 
@@ -101,11 +102,7 @@ private:
 };
 
 PartialFile::PartialFile(const std::string& output) : outputPath(output) {
-    const size_t slash = outputPath.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string(".")
-                               : slash == 0               ? std::string("/")
-                                                          : outputPath.substr(0, slash);
-    std::string pattern = folder + "/.veldrin-XXXXXX";
+    std::string pattern = folderOf(outputPath) + "/.veldrin-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     const int fd = mkstemp(buffer.data());
