@@ -107,8 +107,8 @@ public:
     // Three level 1 rows: a full-size row reads two adjacent ones, and a member's rows advance
     // by at most one level 1 row per full-size row. Four weight rows cover the full-size rows
     // that two adjacent level 1 rows are made from.
-    static constexpr int32_t kLevelOneSlots = 3;
-    static constexpr int32_t kWeightSlots = 4;
+    static constexpr size_t kLevelOneSlots = 3;
+    static constexpr size_t kWeightSlots = 4;
 
     struct LevelOneRow {
         FloatPixel* first;
@@ -119,20 +119,31 @@ public:
         bool hasSum;
     };
 
-    MemberRows(int32_t fullWidth, int32_t levelOneWidth)
-        : pixels(static_cast<size_t>(3 * kLevelOneSlots) * static_cast<size_t>(levelOneWidth)),
-          floats(static_cast<size_t>(kLevelOneSlots) * static_cast<size_t>(levelOneWidth) +
-                 static_cast<size_t>(kWeightSlots) * static_cast<size_t>(fullWidth)) {
+    // The bytes of one member's rows, a whole number of cache lines so that members never share
+    // one.
+    static size_t bytesFor(int32_t fullWidth, int32_t levelOneWidth) {
+        const auto w = static_cast<size_t>(fullWidth);
         const auto w1 = static_cast<size_t>(levelOneWidth);
+        const size_t bytes = 3 * kLevelOneSlots * w1 * sizeof(FloatPixel) +
+                             (kLevelOneSlots * w1 + kWeightSlots * w) * sizeof(float);
+        return (bytes + kCacheLine - 1) / kCacheLine * kCacheLine;
+    }
+
+    // Lays the rows out in `storage` (bytesFor bytes, 16-byte aligned, left unwritten: every row is
+    // made before it is read).
+    MemberRows(unsigned char* storage, int32_t fullWidth, int32_t levelOneWidth) {
+        const auto w1 = static_cast<size_t>(levelOneWidth);
+        FloatPixel* pixels = reinterpret_cast<FloatPixel*>(storage);
+        float* floats = reinterpret_cast<float*>(pixels + 3 * kLevelOneSlots * w1);
         for (size_t i = 0; i < levelOne.size(); ++i) {
-            levelOne[i] = {&pixels[3 * i * w1],
-                           &pixels[(3 * i + 1) * w1],
-                           &pixels[(3 * i + 2) * w1],
-                           &floats[i * w1],
+            levelOne[i] = {pixels + 3 * i * w1,
+                           pixels + (3 * i + 1) * w1,
+                           pixels + (3 * i + 2) * w1,
+                           floats + i * w1,
                            -1,
                            false};
         }
-        float* weights = floats.data() + levelOne.size() * w1;
+        float* weights = floats + levelOne.size() * w1;
         for (size_t i = 0; i < weightRows.size(); ++i) {
             weightRows[i] = weights + i * static_cast<size_t>(fullWidth);
         }
@@ -160,8 +171,8 @@ public:
     }
 
 private:
-    std::vector<FloatPixel> pixels;
-    std::vector<float> floats;
+    static constexpr size_t kCacheLine = 64;
+
     std::array<LevelOneRow, kLevelOneSlots> levelOne{};
     std::array<float*, kWeightSlots> weightRows{};
     std::array<int32_t, kWeightSlots> weightRowIndex{};
@@ -177,14 +188,17 @@ public:
           levelCount(blendLevelCount(firstImage.width, firstImage.height, params.pyramidLevels)),
           lastFinish(is32f ? Finish::ZeroNonFinite : Finish::ZeroNonFiniteAndClamp),
           kernels(fusedKernels(instructionSet)), weightRows(firstImage, secondImage, params),
-          levels(static_cast<size_t>(levelCount) + 1), block(layOutLevels()),
-          team(pixelCount(first.width, first.height) < kSmallPassPixels
-                   ? 1
-                   : std::max(memberCount, 1u)) {
+          levels(static_cast<size_t>(levelCount) + 1),
+          members(pixelCount(first.width, first.height) < kSmallPassPixels
+                      ? 1
+                      : std::max(memberCount, 1u)),
+          block(layOut()), team(members) {
         placeLevels();
+        unsigned char* rows = block.bytes() + memberRowsOffset;
+        const size_t rowBytes = MemberRows::bytesFor(levels[0].width, levels[1].width);
         memberRows.reserve(team.size());
         for (unsigned m = 0; m < team.size(); ++m) {
-            memberRows.emplace_back(levels[0].width, levels[1].width);
+            memberRows.emplace_back(rows + m * rowBytes, levels[0].width, levels[1].width);
         }
         fullTaps.resize(static_cast<size_t>(levels[0].width));
         levelTaps.resize(static_cast<size_t>(levels[1].width));
@@ -206,8 +220,9 @@ public:
 private:
     using LevelOneRow = MemberRows::LevelOneRow;
 
-    // The sizes of every level, and the bytes of the stored ones.
-    size_t layOutLevels() {
+    // The sizes of every level, and the bytes of the working block: the stored levels, then each
+    // member's rows.
+    size_t layOut() {
         levels[0].width = first.width;
         levels[0].height = first.height;
         pixelTotal = 0;
@@ -221,11 +236,13 @@ private:
                 weightTotal += n;
             }
         }
-        return pixelTotal * sizeof(FloatPixel) + weightTotal * sizeof(float);
+        const size_t levelBytes = pixelTotal * sizeof(FloatPixel) + weightTotal * sizeof(float);
+        memberRowsOffset = (levelBytes + 63) / 64 * 64;
+        return memberRowsOffset + members * MemberRows::bytesFor(levels[0].width, levels[1].width);
     }
 
-    // Stored levels in one block: all pixel arrays first, so each stays 16-byte aligned, then the
-    // weight arrays.
+    // Stored levels at the start of the block: all pixel arrays first, so each stays 16-byte
+    // aligned, then the weight arrays.
     void placeLevels() {
         FloatPixel* nextPixels = reinterpret_cast<FloatPixel*>(block.bytes());
         float* nextWeights = reinterpret_cast<float*>(nextPixels + pixelTotal);
@@ -426,8 +443,10 @@ private:
     const FusedKernels kernels;
     const WeightRows weightRows;
     std::vector<Level> levels;
+    const unsigned members;
     size_t pixelTotal = 0;
     size_t weightTotal = 0;
+    size_t memberRowsOffset = 0;
     WorkingBlock block;
     WorkerTeam team;
     std::vector<MemberRows> memberRows;
