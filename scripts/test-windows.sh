@@ -20,7 +20,8 @@ wineserver -w
 wineserver -p </dev/null >/dev/null 2>&1
 wine cmd /c exit </dev/null >/dev/null 2>&1
 
-# The windows test preset leaves out the four longest comparisons of the fast blend with the
-# reference (minutes under wine, where every thread start and wait goes through wineserver); the
-# Linux presets run them, and the float results are the same bits on both.
+# The windows test preset leaves out the longest comparisons of the fast blend with the reference,
+# for each instruction set, and the pyramid round trip (minutes under wine, where every thread
+# start and wait goes through wineserver); the Linux presets run them, and the float results are
+# the same bits on both. The shorter comparisons run here for every instruction set.
 cmake --workflow --preset windows

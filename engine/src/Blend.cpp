@@ -3,6 +3,7 @@
 #include "veldrin/Blend.h"
 
 #include "FastBlend.h"
+#include "UsableCpus.h"
 #include "veldrin/ParallelFor.h"
 #include "veldrin/Pyramid.h"
 #include "veldrin/Resample.h"
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <thread>
 #include <utility>
 
 namespace veldrin {
@@ -162,18 +162,24 @@ ImageBuffer blendLaplacianReference(const ImageBuffer& first, const ImageBuffer&
         });
 }
 
+ImageBuffer blendLaplacianUsing(const ImageBuffer& first, const ImageBuffer& second,
+                                const LTParams& params, bool is32f, unsigned threadCount,
+                                InstructionSet instructionSet) {
+    const auto copy = [&](const ImageBuffer& image) { return copyImage(image, threadCount); };
+    return blendOrReturnEarly(
+        first, second, params, copy, [&](const ImageBuffer& a, const ImageBuffer& other) {
+            return blendLaplacianFused(a, other, params, is32f, threadCount, instructionSet);
+        });
+}
+
 ImageBuffer blendLaplacian(const ImageBuffer& first, const ImageBuffer& second,
                            const LTParams& params, bool is32f, unsigned threadCount) {
-    const auto copy = [&](const ImageBuffer& image) { return copyImage(image, threadCount); };
-    return blendOrReturnEarly(first, second, params, copy,
-                              [&](const ImageBuffer& a, const ImageBuffer& other) {
-                                  return blendLaplacianFused(a, other, params, is32f, threadCount);
-                              });
+    return blendLaplacianUsing(first, second, params, is32f, threadCount, widestInstructionSet());
 }
 
 ImageBuffer blendLaplacian(const ImageBuffer& first, const ImageBuffer& second,
                            const LTParams& params, bool is32f) {
-    return blendLaplacian(first, second, params, is32f, std::thread::hardware_concurrency());
+    return blendLaplacian(first, second, params, is32f, usableCpuCount());
 }
 
 } // namespace veldrin

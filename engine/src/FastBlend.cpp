@@ -1,16 +1,21 @@
-// The fused blend: per level one halving pass that builds the next Gaussian level of both images
-// and of the weight mask together, then per level one pass that forms both band images on the fly,
-// mixes them and adds the enlarged coarser sum. The weight mask of the full-size level is made row
-// by row where it is needed, the clean-up rides on the last sum, and every working level lives in
-// one block allocated once. The arithmetic of every value is that of the pass-per-step road.
+// The fused blend. Down the pyramid, one halving pass per level builds the next Gaussian level of
+// both images and of the weight mask together; up, one pass per level forms both band images on the
+// fly, mixes them and adds the enlarged coarser sum. The two finest levels are never stored: the
+// full-size weights and all of level 1 (Gaussian rows, weights, sum) are made row by row where a
+// pass needs them, in a few rows of cache per thread, so the stored levels start at level 2 and the
+// last pass reads little besides the two images. The clean-up rides on the last sum. The
+// arithmetic of every value is that of the pass-per-step road.
 #include "FastBlend.h"
 
-#include "MaskMath.h"
+#include "FusedKernels.h"
+#include "ImageForOverwrite.h"
 #include "PixelQuad.h"
+#include "WeightRows.h"
 #include "WorkerTeam.h"
 #include "veldrin/Blend.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -43,7 +48,7 @@ private:
     size_t size;
 };
 
-// Pyramid level k >= 1 of the blend.
+// Pyramid level k of the blend; only levels from 2 on are stored.
 struct Level {
     int32_t width = 0;
     int32_t height = 0;
@@ -53,85 +58,9 @@ struct Level {
     FloatPixel* sum = nullptr;    // the blended pyramid collapsed from the top down to this level
 };
 
-// The weight of the first image on the full-size level, one row at a time.
-class WeightRows {
-public:
-    WeightRows(const ImageBuffer& first, const ImageBuffer& second, const LTParams& params)
-        : width(first.width), direction(params.direction),
-          cut(MaskCut::at(params.transitionAmount, params.smoothness)),
-          uniform(1.0f - clampUnit(params.transitionAmount)), invH(gradientStep(first.height)) {
-        if (params.maskSource == MaskMode::Target) {
-            brightnessSource = second.pixels.data();
-        } else if (params.maskSource == MaskMode::Source) {
-            brightnessSource = first.pixels.data();
-        }
-        if (direction != GradientDirection::None) {
-            const float invW = gradientStep(width);
-            columnGx.resize(static_cast<size_t>(width));
-            for (int32_t x = 0; x < width; ++x) {
-                columnGx[static_cast<size_t>(x)] = static_cast<float>(x) * invW;
-            }
-        }
-    }
-
-    void fill(int32_t y, float* row) const {
-        const bool hasGradient = !columnGx.empty();
-        if (brightnessSource == nullptr && !hasGradient) {
-            std::fill(row, row + width, uniform);
-            return;
-        }
-        const float gy = static_cast<float>(y) * invH;
-        if (brightnessSource == nullptr) {
-            for (int32_t x = 0; x < width; ++x) {
-                row[x] = cut(gradientValue(direction, columnGx[static_cast<size_t>(x)], gy));
-            }
-            return;
-        }
-        const FloatPixel* source = brightnessSource + pixelCount(width, y);
-        if (!hasGradient) {
-            for (int32_t x = 0; x < width; ++x) {
-                row[x] = cut(lumaOf(source[x]));
-            }
-            return;
-        }
-        for (int32_t x = 0; x < width; ++x) {
-            const float brightness = cut(lumaOf(source[x]));
-            row[x] =
-                brightness * cut(gradientValue(direction, columnGx[static_cast<size_t>(x)], gy));
-        }
-    }
-
-private:
-    const FloatPixel* brightnessSource = nullptr;
-    int32_t width;
-    int32_t direction;
-    MaskCut cut;
-    float uniform;
-    float invH;
-    std::vector<float> columnGx;
-};
-
-// pyrDown of one output row. Below a width of 2 both taps are column 0; otherwise 2x + 1 is
-// always inside, so the clamps of the general rule never bite.
-void halveRow(const FloatPixel* row0, const FloatPixel* row1, int32_t srcW, FloatPixel* out,
-              int32_t outW) {
-    const int32_t step = srcW > 1 ? 1 : 0;
-    const Quad quarter = splat(0.25f);
-    for (int32_t x = 0; x < outW; ++x) {
-        const int32_t x0 = 2 * x;
-        const int32_t x1 = x0 + step;
-        store(out[x],
-              (load(row0[x0]) + load(row0[x1]) + load(row1[x0]) + load(row1[x1])) * quarter);
-    }
-}
-
-void halveWeightRow(const float* row0, const float* row1, int32_t srcW, float* out, int32_t outW) {
-    const int32_t step = srcW > 1 ? 1 : 0;
-    for (int32_t x = 0; x < outW; ++x) {
-        const int32_t x0 = 2 * x;
-        const int32_t x1 = x0 + step;
-        out[x] = (row0[x0] + row0[x1] + row1[x0] + row1[x1]) * 0.25f;
-    }
+// The second source row of pyrDown's output row y (the first is 2y).
+int32_t secondSourceRow(int32_t y, int32_t sourceHeight) {
+    return 2 * y + (sourceHeight > 1 ? 1 : 0);
 }
 
 // The top of the blended pyramid: the coarsest levels mixed as they are.
@@ -142,15 +71,6 @@ void mixRow(const FloatPixel* first, const FloatPixel* second, const float* weig
         store(out[x], splat(m) * load(first[x]) + splat(1.0f - m) * load(second[x]));
     }
 }
-
-// One source coordinate of pyrUp: the two taps and the fraction towards the second, with its
-// complement, exactly as pyrUp computes them per pixel.
-struct Taps {
-    int32_t a;
-    int32_t b;
-    float f;
-    float rest; // 1 - f
-};
 
 Taps tapsAt(int32_t index, float scale, int32_t srcSize) {
     const float s = (static_cast<float>(index) + 0.5f) * scale - 0.5f;
@@ -164,55 +84,11 @@ float scaleBetween(int32_t srcSize, int32_t size) {
     return static_cast<float>(srcSize) / static_cast<float>(size);
 }
 
-// Bilinear weights of one output pixel, in pyrUp's order: top-left, top-right, bottom-left,
-// bottom-right.
-struct Weights {
-    Quad tl;
-    Quad tr;
-    Quad bl;
-    Quad br;
-};
-
-Weights weightsAt(const Taps& column, const Taps& row) {
-    return {splat(column.rest * row.rest), splat(column.f * row.rest), splat(column.rest * row.f),
-            splat(column.f * row.f)};
-}
-
-Quad enlargeAt(const FloatPixel* rowA, const FloatPixel* rowB, const Taps& column,
-               const Weights& w) {
-    return w.tl * load(rowA[column.a]) + w.tr * load(rowA[column.b]) + w.bl * load(rowB[column.a]) +
-           w.br * load(rowB[column.b]);
-}
-
-// Level i's Gaussian rows of both images and its weights, as the collapse reads them.
-struct FineRow {
-    const FloatPixel* first;
-    const FloatPixel* second;
-    const float* weight;
-};
-
-// One row of the collapse at level i: both band images (Gaussian minus the enlarged coarser
-// Gaussian), mixed under the weight, plus the enlarged coarser sum; on the full-size level also
-// cleaned for the output depth.
-void collapseRow(const FineRow& fine, const Level& coarse, const Taps& row, const Taps* columns,
-                 int32_t width, FloatPixel* out, bool clean, bool clampToUnit) {
-    const size_t offsetA = pixelCount(coarse.width, row.a);
-    const size_t offsetB = pixelCount(coarse.width, row.b);
-    const FloatPixel* firstA = coarse.first + offsetA;
-    const FloatPixel* firstB = coarse.first + offsetB;
-    const FloatPixel* secondA = coarse.second + offsetA;
-    const FloatPixel* secondB = coarse.second + offsetB;
-    const FloatPixel* sumA = coarse.sum + offsetA;
-    const FloatPixel* sumB = coarse.sum + offsetB;
-    for (int32_t x = 0; x < width; ++x) {
-        const Taps& column = columns[x];
-        const Weights w = weightsAt(column, row);
-        const Quad bandFirst = load(fine.first[x]) - enlargeAt(firstA, firstB, column, w);
-        const Quad bandSecond = load(fine.second[x]) - enlargeAt(secondA, secondB, column, w);
-        const float m = fine.weight[x];
-        const Quad mixed = splat(m) * bandFirst + splat(1.0f - m) * bandSecond;
-        const Quad sum = mixed + enlargeAt(sumA, sumB, column, w);
-        store(out[x], clean ? cleanForOutput(sum, clampToUnit) : sum);
+// The taps of every column of a level enlarged from `coarse` to `fine` columns.
+void fillColumnTaps(std::vector<Taps>& taps, int32_t coarse, int32_t fine) {
+    const float scale = scaleBetween(coarse, fine);
+    for (int32_t x = 0; x < fine; ++x) {
+        taps[static_cast<size_t>(x)] = tapsAt(x, scale, coarse);
     }
 }
 
@@ -224,6 +100,360 @@ int32_t grainFor(int32_t rows, size_t pixels, unsigned members) {
     return std::max(1, rows / chunks);
 }
 
+// Level 1 rows and full-size weight rows one member keeps while a pass walks down the rows. Each
+// slot knows which row it holds; a row is made again only when it has been pushed out.
+class MemberRows {
+public:
+    // Three level 1 rows: a full-size row reads two adjacent ones, and a member's rows advance
+    // by at most one level 1 row per full-size row. Four weight rows cover the full-size rows
+    // that two adjacent level 1 rows are made from.
+    static constexpr size_t kLevelOneSlots = 3;
+    static constexpr size_t kWeightSlots = 4;
+
+    struct LevelOneRow {
+        FloatPixel* first;
+        FloatPixel* second;
+        FloatPixel* sum;
+        float* weight;
+        int32_t row;
+        bool hasSum;
+    };
+
+    // The bytes of one member's rows, a whole number of cache lines so that members never share
+    // one.
+    static size_t bytesFor(int32_t fullWidth, int32_t levelOneWidth) {
+        const auto w = static_cast<size_t>(fullWidth);
+        const auto w1 = static_cast<size_t>(levelOneWidth);
+        const size_t bytes = 3 * kLevelOneSlots * w1 * sizeof(FloatPixel) +
+                             (kLevelOneSlots * w1 + kWeightSlots * w) * sizeof(float);
+        return (bytes + kCacheLine - 1) / kCacheLine * kCacheLine;
+    }
+
+    // Lays the rows out in `storage` (bytesFor bytes, 16-byte aligned, left unwritten: every row is
+    // made before it is read).
+    MemberRows(unsigned char* storage, int32_t fullWidth, int32_t levelOneWidth) {
+        const auto w1 = static_cast<size_t>(levelOneWidth);
+        FloatPixel* pixels = reinterpret_cast<FloatPixel*>(storage);
+        float* floats = reinterpret_cast<float*>(pixels + 3 * kLevelOneSlots * w1);
+        for (size_t i = 0; i < levelOne.size(); ++i) {
+            levelOne[i] = {pixels + 3 * i * w1,
+                           pixels + (3 * i + 1) * w1,
+                           pixels + (3 * i + 2) * w1,
+                           floats + i * w1,
+                           -1,
+                           false};
+        }
+        float* weights = floats + levelOne.size() * w1;
+        for (size_t i = 0; i < weightRows.size(); ++i) {
+            weightRows[i] = weights + i * static_cast<size_t>(fullWidth);
+        }
+        forget();
+    }
+
+    void forget() {
+        for (LevelOneRow& slot : levelOne) {
+            slot.row = -1;
+            slot.hasSum = false;
+        }
+        weightRowIndex.fill(-1);
+    }
+
+    LevelOneRow& levelOneSlot(int32_t row) {
+        return levelOne[static_cast<size_t>(row) % kLevelOneSlots];
+    }
+
+    // The slot of full-size weight row y and whether it already holds that row.
+    float* weightSlot(int32_t y, bool& holdsRow) {
+        const size_t i = static_cast<size_t>(y) % kWeightSlots;
+        holdsRow = weightRowIndex[i] == y;
+        weightRowIndex[i] = y;
+        return weightRows[i];
+    }
+
+private:
+    static constexpr size_t kCacheLine = 64;
+
+    std::array<LevelOneRow, kLevelOneSlots> levelOne{};
+    std::array<float*, kWeightSlots> weightRows{};
+    std::array<int32_t, kWeightSlots> weightRowIndex{};
+};
+
+// One call of the fused blend: its images, settings, stored levels and the rows its members make.
+class FusedBlend {
+public:
+    FusedBlend(const ImageBuffer& firstImage, const ImageBuffer& secondImage,
+               const LTParams& params, bool is32f, unsigned memberCount,
+               InstructionSet instructionSet)
+        : first(firstImage), second(secondImage),
+          levelCount(blendLevelCount(firstImage.width, firstImage.height, params.pyramidLevels)),
+          lastFinish(is32f ? Finish::ZeroNonFinite : Finish::ZeroNonFiniteAndClamp),
+          kernels(fusedKernels(instructionSet)), weightRows(firstImage, secondImage, params),
+          levels(static_cast<size_t>(levelCount) + 1),
+          members(pixelCount(first.width, first.height) < kSmallPassPixels
+                      ? 1
+                      : std::max(memberCount, 1u)),
+          block(layOut()), team(members) {
+        placeLevels();
+        unsigned char* rows = block.bytes() + memberRowsOffset;
+        const size_t rowBytes = MemberRows::bytesFor(levels[0].width, levels[1].width);
+        memberRows.reserve(team.size());
+        for (unsigned m = 0; m < team.size(); ++m) {
+            memberRows.emplace_back(rows + m * rowBytes, levels[0].width, levels[1].width);
+        }
+        fullTaps.resize(static_cast<size_t>(levels[0].width));
+        levelTaps.resize(static_cast<size_t>(levels[1].width));
+    }
+
+    ImageBuffer run() {
+        if (levelCount >= 2) {
+            halveToLevelTwo();
+            for (int32_t k = 2; k < levelCount; ++k) {
+                halveStored(k);
+            }
+            for (int32_t i = levelCount - 1; i >= 2; --i) {
+                collapseStored(i);
+            }
+        }
+        return collapseToResult();
+    }
+
+private:
+    using LevelOneRow = MemberRows::LevelOneRow;
+
+    // The sizes of every level, and the bytes of the working block: the stored levels, then each
+    // member's rows.
+    size_t layOut() {
+        levels[0].width = first.width;
+        levels[0].height = first.height;
+        pixelTotal = 0;
+        weightTotal = 0;
+        for (size_t k = 1; k < levels.size(); ++k) {
+            levels[k].width = std::max(1, levels[k - 1].width / 2);
+            levels[k].height = std::max(1, levels[k - 1].height / 2);
+            if (k >= 2) {
+                const size_t n = pixelCount(levels[k].width, levels[k].height);
+                pixelTotal += 3 * n;
+                weightTotal += n;
+            }
+        }
+        const size_t levelBytes = pixelTotal * sizeof(FloatPixel) + weightTotal * sizeof(float);
+        memberRowsOffset = (levelBytes + 63) / 64 * 64;
+        return memberRowsOffset + members * MemberRows::bytesFor(levels[0].width, levels[1].width);
+    }
+
+    // Stored levels at the start of the block: all pixel arrays first, so each stays 16-byte
+    // aligned, then the weight arrays.
+    void placeLevels() {
+        FloatPixel* nextPixels = reinterpret_cast<FloatPixel*>(block.bytes());
+        float* nextWeights = reinterpret_cast<float*>(nextPixels + pixelTotal);
+        for (size_t k = 2; k < levels.size(); ++k) {
+            const size_t n = pixelCount(levels[k].width, levels[k].height);
+            levels[k].first = nextPixels;
+            levels[k].second = nextPixels + n;
+            levels[k].sum = nextPixels + 2 * n;
+            levels[k].weight = nextWeights;
+            nextPixels += 3 * n;
+            nextWeights += n;
+        }
+    }
+
+    // Runs body(member, row) for every row in [0, rows), the member's cached rows forgotten first
+    // (they belong to the previous pass).
+    template <typename Body> void eachRow(int32_t rows, size_t pixels, const Body& body) {
+        for (MemberRows& member : memberRows) {
+            member.forget();
+        }
+        team.run(0, rows, grainFor(rows, pixels, team.size()),
+                 [&](unsigned member, int32_t firstRow, int32_t lastRow) {
+                     for (int32_t y = firstRow; y < lastRow; ++y) {
+                         body(memberRows[member], y);
+                     }
+                 });
+    }
+
+    const float* fullWeightRow(MemberRows& rows, int32_t y) const {
+        bool holdsRow = false;
+        float* slot = rows.weightSlot(y, holdsRow);
+        if (!holdsRow) {
+            weightRows.fill(y, slot);
+        }
+        return slot;
+    }
+
+    // Gaussian row r of level 1 (both images and the weights), with its sum when asked for: the
+    // mix of the top level, or the collapse from level 2.
+    const LevelOneRow& levelOneRow(MemberRows& rows, int32_t r, bool withSum) const {
+        const Level& full = levels[0];
+        const Level& one = levels[1];
+        LevelOneRow& slot = rows.levelOneSlot(r);
+        if (slot.row != r) {
+            const int32_t y0 = 2 * r;
+            const int32_t y1 = secondSourceRow(r, full.height);
+            const size_t offset0 = pixelCount(full.width, y0);
+            const size_t offset1 = pixelCount(full.width, y1);
+            kernels.halveRow(first.pixels.data() + offset0, first.pixels.data() + offset1,
+                             full.width, slot.first, one.width);
+            kernels.halveRow(second.pixels.data() + offset0, second.pixels.data() + offset1,
+                             full.width, slot.second, one.width);
+            const float* weight0 = fullWeightRow(rows, y0);
+            const float* weight1 = fullWeightRow(rows, y1);
+            halveWeightRow(weight0, weight1, full.width, slot.weight, one.width);
+            slot.row = r;
+            slot.hasSum = false;
+        }
+        if (withSum && !slot.hasSum) {
+            if (levelCount == 1) {
+                mixRow(slot.first, slot.second, slot.weight, one.width, slot.sum);
+            } else {
+                const Taps rowTaps =
+                    tapsAt(r, scaleBetween(levels[2].height, one.height), levels[2].height);
+                kernels.collapseRow(collapseRowFrom(levels[2], rowTaps, levelTaps.data(),
+                                                    slot.first, slot.second, slot.weight, one.width,
+                                                    slot.sum),
+                                    Finish::Keep);
+            }
+            slot.hasSum = true;
+        }
+        return slot;
+    }
+
+    static CollapseRow collapseRowFrom(const Level& coarse, const Taps& rowTaps,
+                                       const Taps* columns, const FloatPixel* fineFirst,
+                                       const FloatPixel* fineSecond, const float* weight,
+                                       int32_t width, FloatPixel* out) {
+        const size_t offsetA = pixelCount(coarse.width, rowTaps.a);
+        const size_t offsetB = pixelCount(coarse.width, rowTaps.b);
+        CollapseRow row;
+        row.fineFirst = fineFirst;
+        row.fineSecond = fineSecond;
+        row.weight = weight;
+        row.firstA = coarse.first + offsetA;
+        row.firstB = coarse.first + offsetB;
+        row.secondA = coarse.second + offsetA;
+        row.secondB = coarse.second + offsetB;
+        row.sumA = coarse.sum + offsetA;
+        row.sumB = coarse.sum + offsetB;
+        row.columns = columns;
+        row.row = rowTaps;
+        row.width = width;
+        row.out = out;
+        return row;
+    }
+
+    // Level 2 from the images, through level 1 rows that are made and dropped on the way.
+    void halveToLevelTwo() {
+        const Level& one = levels[1];
+        const Level& two = levels[2];
+        const bool isTop = levelCount == 2;
+        eachRow(
+            two.height, pixelCount(first.width, first.height), [&](MemberRows& rows, int32_t y) {
+                const LevelOneRow& row0 = levelOneRow(rows, 2 * y, false);
+                const LevelOneRow& row1 = levelOneRow(rows, secondSourceRow(y, one.height), false);
+                const size_t out = pixelCount(two.width, y);
+                kernels.halveRow(row0.first, row1.first, one.width, two.first + out, two.width);
+                kernels.halveRow(row0.second, row1.second, one.width, two.second + out, two.width);
+                halveWeightRow(row0.weight, row1.weight, one.width, two.weight + out, two.width);
+                if (isTop) {
+                    mixRow(two.first + out, two.second + out, two.weight + out, two.width,
+                           two.sum + out);
+                }
+            });
+    }
+
+    // Stored level k + 1 from stored level k; the top level is also mixed, which starts the
+    // collapse.
+    void halveStored(int32_t k) {
+        const Level& fine = levels[static_cast<size_t>(k)];
+        const Level& coarse = levels[static_cast<size_t>(k) + 1];
+        const bool isTop = k + 1 == levelCount;
+        const int32_t rowStep = fine.height > 1 ? 1 : 0;
+        eachRow(coarse.height, pixelCount(fine.width, fine.height), [&](MemberRows&, int32_t y) {
+            const size_t offset0 = pixelCount(fine.width, 2 * y);
+            const size_t offset1 = pixelCount(fine.width, 2 * y + rowStep);
+            const size_t out = pixelCount(coarse.width, y);
+            kernels.halveRow(fine.first + offset0, fine.first + offset1, fine.width,
+                             coarse.first + out, coarse.width);
+            kernels.halveRow(fine.second + offset0, fine.second + offset1, fine.width,
+                             coarse.second + out, coarse.width);
+            halveWeightRow(fine.weight + offset0, fine.weight + offset1, fine.width,
+                           coarse.weight + out, coarse.width);
+            if (isTop) {
+                mixRow(coarse.first + out, coarse.second + out, coarse.weight + out, coarse.width,
+                       coarse.sum + out);
+            }
+        });
+    }
+
+    // The sum at stored level i from its bands and the sum at level i + 1.
+    void collapseStored(int32_t i) {
+        const Level& fine = levels[static_cast<size_t>(i)];
+        const Level& coarse = levels[static_cast<size_t>(i) + 1];
+        fillColumnTaps(levelTaps, coarse.width, fine.width);
+        const float scaleY = scaleBetween(coarse.height, fine.height);
+        eachRow(fine.height, pixelCount(fine.width, fine.height), [&](MemberRows&, int32_t y) {
+            const size_t offset = pixelCount(fine.width, y);
+            kernels.collapseRow(collapseRowFrom(coarse, tapsAt(y, scaleY, coarse.height),
+                                                levelTaps.data(), fine.first + offset,
+                                                fine.second + offset, fine.weight + offset,
+                                                fine.width, fine.sum + offset),
+                                Finish::Keep);
+        });
+    }
+
+    // The full-size sum, cleaned for the output, from the images, the full-size weights and the
+    // level 1 rows (with their sums) that each member makes as it goes.
+    ImageBuffer collapseToResult() {
+        const Level& full = levels[0];
+        const Level& one = levels[1];
+        if (levelCount >= 2) {
+            fillColumnTaps(levelTaps, levels[2].width, one.width);
+        }
+        fillColumnTaps(fullTaps, one.width, full.width);
+        const float scaleY = scaleBetween(one.height, full.height);
+        // Every pixel of the result is written below.
+        ImageBuffer result = imageForOverwrite(full.width, full.height);
+        eachRow(full.height, pixelCount(full.width, full.height), [&](MemberRows& rows, int32_t y) {
+            const Taps rowTaps = tapsAt(y, scaleY, one.height);
+            const LevelOneRow& rowA = levelOneRow(rows, rowTaps.a, true);
+            const LevelOneRow& rowB = levelOneRow(rows, rowTaps.b, true);
+            const size_t offset = pixelCount(full.width, y);
+            CollapseRow row;
+            row.fineFirst = first.pixels.data() + offset;
+            row.fineSecond = second.pixels.data() + offset;
+            row.weight = fullWeightRow(rows, y);
+            row.firstA = rowA.first;
+            row.firstB = rowB.first;
+            row.secondA = rowA.second;
+            row.secondB = rowB.second;
+            row.sumA = rowA.sum;
+            row.sumB = rowB.sum;
+            row.columns = fullTaps.data();
+            row.row = rowTaps;
+            row.width = full.width;
+            row.out = result.pixels.data() + offset;
+            kernels.collapseRow(row, lastFinish);
+        });
+        return result;
+    }
+
+    const ImageBuffer& first;
+    const ImageBuffer& second;
+    const int32_t levelCount;
+    const Finish lastFinish;
+    const FusedKernels kernels;
+    const WeightRows weightRows;
+    std::vector<Level> levels;
+    const unsigned members;
+    size_t pixelTotal = 0;
+    size_t weightTotal = 0;
+    size_t memberRowsOffset = 0;
+    WorkingBlock block;
+    WorkerTeam team;
+    std::vector<MemberRows> memberRows;
+    std::vector<Taps> fullTaps;
+    std::vector<Taps> levelTaps;
+};
+
 } // namespace
 
 ImageBuffer copyImage(const ImageBuffer& image, unsigned memberCount) {
@@ -231,8 +461,7 @@ ImageBuffer copyImage(const ImageBuffer& image, unsigned memberCount) {
     if (count < kSmallPassPixels || memberCount <= 1) {
         return image;
     }
-    ImageBuffer copy;
-    copy.allocate(image.width, image.height);
+    ImageBuffer copy = imageForOverwrite(image.width, image.height);
     const auto total = static_cast<int32_t>(count);
     WorkerTeam team(memberCount);
     team.run(0, total,
@@ -245,122 +474,10 @@ ImageBuffer copyImage(const ImageBuffer& image, unsigned memberCount) {
 }
 
 ImageBuffer blendLaplacianFused(const ImageBuffer& first, const ImageBuffer& second,
-                                const LTParams& params, bool is32f, unsigned memberCount) {
-    const int32_t w = first.width;
-    const int32_t h = first.height;
-    const int32_t levelCount = blendLevelCount(w, h, params.pyramidLevels);
-
-    // Levels 1 to levelCount in one block: all pixel arrays first, so each stays 16-byte aligned,
-    // then the weight arrays.
-    std::vector<Level> levels(static_cast<size_t>(levelCount) + 1);
-    levels[0].width = w;
-    levels[0].height = h;
-    size_t pixelTotal = 0;
-    size_t weightTotal = 0;
-    for (size_t k = 1; k < levels.size(); ++k) {
-        levels[k].width = std::max(1, levels[k - 1].width / 2);
-        levels[k].height = std::max(1, levels[k - 1].height / 2);
-        const size_t n = pixelCount(levels[k].width, levels[k].height);
-        pixelTotal += 3 * n;
-        weightTotal += n;
-    }
-    const WorkingBlock block(pixelTotal * sizeof(FloatPixel) + weightTotal * sizeof(float));
-    FloatPixel* nextPixels = reinterpret_cast<FloatPixel*>(block.bytes());
-    float* nextWeights = reinterpret_cast<float*>(nextPixels + pixelTotal);
-    for (size_t k = 1; k < levels.size(); ++k) {
-        const size_t n = pixelCount(levels[k].width, levels[k].height);
-        levels[k].first = nextPixels;
-        levels[k].second = nextPixels + n;
-        levels[k].sum = nextPixels + 2 * n;
-        levels[k].weight = nextWeights;
-        nextPixels += 3 * n;
-        nextWeights += n;
-    }
-
-    const unsigned members = pixelCount(w, h) < kSmallPassPixels ? 1 : std::max(memberCount, 1u);
-    WorkerTeam team(members);
-    // Each member's two full-size weight rows.
-    std::vector<float> weightScratch(static_cast<size_t>(team.size()) * 2 * static_cast<size_t>(w));
-    std::vector<Taps> columnTaps(static_cast<size_t>(w));
-    const WeightRows weightRows(first, second, params);
-    ImageBuffer result;
-    result.allocate(w, h);
-
-    // Down the pyramid: level k + 1 of both images and of the weights from level k; the top level
-    // is also mixed, which starts the collapse.
-    for (size_t k = 0; k + 1 < levels.size(); ++k) {
-        const Level& fine = levels[k];
-        const Level& coarse = levels[k + 1];
-        const bool fromImages = k == 0;
-        const bool isTop = k + 2 == levels.size();
-        const int32_t rowStep = fine.height > 1 ? 1 : 0;
-        team.run(
-            0, coarse.height,
-            grainFor(coarse.height, pixelCount(coarse.width, coarse.height), team.size()),
-            [&](unsigned member, int32_t firstRow, int32_t lastRow) {
-                float* scratch0 = &weightScratch[static_cast<size_t>(member) * 2 * w];
-                float* scratch1 = scratch0 + w;
-                for (int32_t y = firstRow; y < lastRow; ++y) {
-                    const int32_t y0 = 2 * y;
-                    const int32_t y1 = y0 + rowStep;
-                    const FloatPixel* first0 = fromImages ? first.pixels.data() : fine.first;
-                    const FloatPixel* second0 = fromImages ? second.pixels.data() : fine.second;
-                    const size_t offset0 = pixelCount(fine.width, y0);
-                    const size_t offset1 = pixelCount(fine.width, y1);
-                    const size_t out = pixelCount(coarse.width, y);
-                    const float* weight0 = fine.weight + offset0;
-                    const float* weight1 = fine.weight + offset1;
-                    if (fromImages) {
-                        weightRows.fill(y0, scratch0);
-                        weightRows.fill(y1, scratch1);
-                        weight0 = scratch0;
-                        weight1 = scratch1;
-                    }
-                    halveRow(first0 + offset0, first0 + offset1, fine.width, coarse.first + out,
-                             coarse.width);
-                    halveRow(second0 + offset0, second0 + offset1, fine.width, coarse.second + out,
-                             coarse.width);
-                    halveWeightRow(weight0, weight1, fine.width, coarse.weight + out, coarse.width);
-                    if (isTop) {
-                        mixRow(coarse.first + out, coarse.second + out, coarse.weight + out,
-                               coarse.width, coarse.sum + out);
-                    }
-                }
-            });
-    }
-
-    // Up the pyramid: the sum at level i from level i's bands and the sum at level i + 1.
-    const bool clampToUnit = !is32f;
-    for (size_t i = levels.size() - 1; i-- > 0;) {
-        const Level& fine = levels[i];
-        const Level& coarse = levels[i + 1];
-        const bool toResult = i == 0;
-        const float scaleX = scaleBetween(coarse.width, fine.width);
-        const float scaleY = scaleBetween(coarse.height, fine.height);
-        for (int32_t x = 0; x < fine.width; ++x) {
-            columnTaps[static_cast<size_t>(x)] = tapsAt(x, scaleX, coarse.width);
-        }
-        team.run(
-            0, fine.height, grainFor(fine.height, pixelCount(fine.width, fine.height), team.size()),
-            [&](unsigned member, int32_t firstRow, int32_t lastRow) {
-                float* scratch = &weightScratch[static_cast<size_t>(member) * 2 * w];
-                for (int32_t y = firstRow; y < lastRow; ++y) {
-                    const size_t offset = pixelCount(fine.width, y);
-                    FineRow row;
-                    if (toResult) {
-                        weightRows.fill(y, scratch);
-                        row = {first.pixels.data() + offset, second.pixels.data() + offset,
-                               scratch};
-                    } else {
-                        row = {fine.first + offset, fine.second + offset, fine.weight + offset};
-                    }
-                    FloatPixel* out = toResult ? result.pixels.data() + offset : fine.sum + offset;
-                    collapseRow(row, coarse, tapsAt(y, scaleY, coarse.height), columnTaps.data(),
-                                fine.width, out, toResult, clampToUnit);
-                }
-            });
-    }
-    return result;
+                                const LTParams& params, bool is32f, unsigned memberCount,
+                                InstructionSet instructionSet) {
+    FusedBlend blend(first, second, params, is32f, memberCount, instructionSet);
+    return blend.run();
 }
 
 } // namespace veldrin

@@ -1,6 +1,8 @@
 // parallel_for: fresh threads per call, static contiguous slices, joined in start order.
 #include "veldrin/ParallelFor.h"
 
+#include "UsableCpus.h"
+
 #include <algorithm>
 #include <system_error>
 #include <utility>
@@ -75,7 +77,7 @@ void parallel_for(int32_t begin, int32_t end, const RangeBody& body, unsigned th
 }
 
 void parallel_for(int32_t begin, int32_t end, const RangeBody& body) {
-    parallel_for(begin, end, body, std::thread::hardware_concurrency(), launchThread);
+    parallel_for(begin, end, body, usableCpuCount(), launchThread);
 }
 
 } // namespace veldrin

@@ -42,18 +42,21 @@ void WorkerTeam::run(int32_t begin, int32_t end, int32_t grain, const ChunkBody&
         return;
     }
     {
-        const std::lock_guard<std::mutex> lock(mutex);
+        std::unique_lock<std::mutex> lock(mutex);
+        // A helper that woke too late for the last pass may still be finding it empty.
+        finished.wait(lock, [this] { return helpersActive == 0; });
         body = &work;
         rangeEnd = end;
         chunkSize = step;
         nextChunk.store(begin, std::memory_order_relaxed);
-        helpersBusy = static_cast<unsigned>(helpers.size());
         ++generation;
     }
     wake.notify_all();
     takeChunks(0);
+    // Every chunk is taken; the ones not run here belong to helpers that joined the pass. Helpers
+    // still asleep have none, so the pass does not wait for them.
     std::unique_lock<std::mutex> lock(mutex);
-    finished.wait(lock, [this] { return helpersBusy == 0; });
+    finished.wait(lock, [this] { return helpersActive == 0; });
     body = nullptr;
 }
 
@@ -78,12 +81,13 @@ void WorkerTeam::helperLoop(unsigned member) {
                 return;
             }
             seen = generation;
+            ++helpersActive;
         }
         takeChunks(member);
         {
             const std::lock_guard<std::mutex> lock(mutex);
-            if (--helpersBusy == 0) {
-                finished.notify_one();
+            if (--helpersActive == 0) {
+                finished.notify_all();
             }
         }
     }

@@ -29,8 +29,10 @@ public:
     unsigned size() const { return static_cast<unsigned>(helpers.size()) + 1; }
 
     // Runs body over [begin, end) in consecutive chunks of at most `grain` indices, each taken by
-    // whichever member is free, and returns when all are done. A range of one chunk, and every
-    // range of a team without helpers, runs on the calling thread alone. body must not throw.
+    // whichever member is free, and returns when all are done, without waiting for helpers that
+    // the system has not yet woken (on a busy machine they would hold up every pass). A range of
+    // one chunk, and every range of a team without helpers, runs on the calling thread alone.
+    // body must not throw.
     void run(int32_t begin, int32_t end, int32_t grain, const ChunkBody& body);
 
 private:
@@ -40,8 +42,8 @@ private:
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable finished;
-    uint64_t generation = 0; // counts the passes handed out
-    unsigned helpersBusy = 0;
+    uint64_t generation = 0;    // counts the passes handed out
+    unsigned helpersActive = 0; // helpers that joined a pass and have not yet left it
     bool stopping = false;
 
     const ChunkBody* body = nullptr;

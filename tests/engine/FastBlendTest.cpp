@@ -1,14 +1,20 @@
-// blendLaplacian's fused road against the pass-per-step reference, bit for bit.
+// blendLaplacian's fused road against the pass-per-step reference, bit for bit, with the kernels of
+// every instruction set this CPU supports.
 #include "veldrin/Blend.h"
 
+#include "FastBlend.h"
+#include "InstructionSet.h"
 #include "TestImages.h"
+#include "UsableCpus.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -96,8 +102,46 @@ struct Size {
     int32_t height;
 };
 
+} // namespace
+
+// Names the instruction set in test names and messages.
+void PrintTo(InstructionSet set, std::ostream* out) {
+    *out << (set == InstructionSet::Avx ? "Avx" : "Baseline");
+}
+
+namespace {
+
+// Each test runs once per instruction set; a set this CPU lacks is skipped.
+class FastBlend : public testing::TestWithParam<InstructionSet> {
+protected:
+    void SetUp() override {
+        if (!isSupported(GetParam())) {
+            GTEST_SKIP() << "this CPU or build lacks the instruction set";
+        }
+    }
+
+    // blendLaplacian with this test's kernels, on every CPU the process may use unless told.
+    ImageBuffer blend(const ImageBuffer& a, const ImageBuffer& b, const LTParams& params,
+                      bool is32f, unsigned threads = usableCpuCount()) const {
+        return blendLaplacianUsing(a, b, params, is32f, threads, GetParam());
+    }
+};
+
+using FastBlendConcurrency = FastBlend;
+
+std::string instructionSetName(const testing::TestParamInfo<InstructionSet>& info) {
+    return testing::PrintToString(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryInstructionSet, FastBlend,
+                         testing::Values(InstructionSet::Baseline, InstructionSet::Avx),
+                         instructionSetName);
+INSTANTIATE_TEST_SUITE_P(EveryInstructionSet, FastBlendConcurrency,
+                         testing::Values(InstructionSet::Baseline, InstructionSet::Avx),
+                         instructionSetName);
+
 // Many random settings per size; tiny and odd sizes hit the clamped taps and the 1-pixel levels.
-TEST(FastBlend, MatchesTheReferenceOnSmallAndOddSizes) {
+TEST_P(FastBlend, MatchesTheReferenceOnSmallAndOddSizes) {
     const Size sizes[] = {{1, 1},  {1, 2},  {2, 1},   {1, 9},   {9, 1},    {1, 64}, {64, 1},
                           {3, 5},  {5, 3},  {2, 2},   {4, 4},   {7, 13},   {16, 9}, {33, 17},
                           {31, 2}, {2, 31}, {100, 3}, {65, 66}, {129, 257}};
@@ -117,14 +161,14 @@ TEST(FastBlend, MatchesTheReferenceOnSmallAndOddSizes) {
             SCOPED_TRACE(testing::Message()
                          << size.width << " x " << size.height << ", " << describe(params, is32f));
             ASSERT_TRUE(sameResult(blendLaplacianReference(a, b, params, is32f),
-                                   blendLaplacian(a, b, params, is32f)));
+                                   blend(a, b, params, is32f)));
         }
     }
 }
 
 // Every mask source and direction code, level counts and depths taking turns, with non-finite
 // pixels throughout.
-TEST(FastBlend, MatchesTheReferenceForEveryMaskAndDirection) {
+TEST_P(FastBlend, MatchesTheReferenceForEveryMaskAndDirection) {
     ImageBuffer a = makeRandom(47, 29, 1);
     ImageBuffer b = makeRandom(47, 29, 2);
     addUnruly(a, 3, 11);
@@ -142,33 +186,70 @@ TEST(FastBlend, MatchesTheReferenceForEveryMaskAndDirection) {
             ++turn;
             SCOPED_TRACE(describe(params, is32f));
             ASSERT_TRUE(sameResult(blendLaplacianReference(a, b, params, is32f),
-                                   blendLaplacian(a, b, params, is32f)));
+                                   blend(a, b, params, is32f)));
         }
     }
 }
 
-// Large enough that every pass is shared out; results must not depend on the worker count.
-TEST(FastBlend, MatchesTheReferenceOnAFullHdFrameForAnyThreadCount) {
-    ImageBuffer a = makeRandom(1920, 1080, 5);
-    ImageBuffer b = makeRandom(1920, 1080, 6);
-    addUnruly(a, 7, 1000);
-    addUnruly(b, 8, 1000);
-    LTParams params;
-    params.maskSource = MaskMode::Target;
-    params.direction = GradientDirection::TopRight;
-    params.transitionAmount = 0.45f;
-    params.smoothness = 0.7f;
-    params.pyramidLevels = 10;
-    const ImageBuffer expected = blendLaplacianReference(a, b, params, false);
-    for (unsigned threads : {0u, 1u, 3u, 8u}) {
-        SCOPED_TRACE(testing::Message() << threads << " threads");
-        ASSERT_TRUE(sameResult(expected, blendLaplacian(a, b, params, false, threads)));
+// Every depth from one level up, on sizes that halve evenly and sizes that do not, large enough for
+// the passes to be shared out in many chunks and small enough for every preset. The two finest
+// levels are made row by row where they are needed, so depths 1 and 2 take roads of their own.
+TEST_P(FastBlend, MatchesTheReferenceAtEveryDepthOnEvenAndOddSizes) {
+    const Size sizes[] = {{192, 108}, {181, 97}, {130, 67}};
+    for (const Size& size : sizes) {
+        ImageBuffer a = makeRandom(size.width, size.height, 31);
+        ImageBuffer b = makeRandom(size.width, size.height, 32);
+        addUnruly(a, 33, 500);
+        addUnruly(b, 34, 500);
+        for (int32_t levels : {1, 2, 3, 6}) {
+            LTParams params;
+            params.maskSource = MaskMode::Target;
+            params.direction = GradientDirection::BottomRight;
+            params.transitionAmount = 0.45f;
+            params.smoothness = 0.8f;
+            params.pyramidLevels = levels;
+            const bool is32f = levels % 2 == 0;
+            const unsigned threads = levels < 3 ? 3 : 5;
+            SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << ", " << threads
+                                            << " threads, " << describe(params, is32f));
+            ASSERT_TRUE(sameResult(blendLaplacianReference(a, b, params, is32f),
+                                   blend(a, b, params, is32f, threads)));
+        }
+    }
+}
+
+// Large enough that every pass is shared out; results must not depend on the worker count. A
+// non-finite value spreads over its channel at every coarser level, and from a 1 x 1 top level
+// over the whole channel: the deep case has none, so that its result is not all zero.
+TEST_P(FastBlend, MatchesTheReferenceOnAFullHdFrameForAnyThreadCount) {
+    struct Case {
+        int32_t levels;
+        int unrulyEvery; // 0: none
+    };
+    for (const Case c : {Case{10, 0}, Case{5, 200000}}) {
+        ImageBuffer a = makeRandom(1920, 1080, 5);
+        ImageBuffer b = makeRandom(1920, 1080, 6);
+        if (c.unrulyEvery > 0) {
+            addUnruly(a, 7, c.unrulyEvery);
+            addUnruly(b, 8, c.unrulyEvery);
+        }
+        LTParams params;
+        params.maskSource = MaskMode::Target;
+        params.direction = GradientDirection::TopRight;
+        params.transitionAmount = 0.45f;
+        params.smoothness = 0.7f;
+        params.pyramidLevels = c.levels;
+        const ImageBuffer expected = blendLaplacianReference(a, b, params, false);
+        for (unsigned threads : {0u, 1u, 3u, 8u}) {
+            SCOPED_TRACE(testing::Message() << c.levels << " levels, " << threads << " threads");
+            ASSERT_TRUE(sameResult(expected, blend(a, b, params, false, threads)));
+        }
     }
 }
 
 // The early returns and the fitting of a second image of another size are shared with the
 // reference; their copies must still be exact.
-TEST(FastBlend, EarlyReturnsAndFittedSecondImagesMatchTheReference) {
+TEST_P(FastBlend, EarlyReturnsAndFittedSecondImagesMatchTheReference) {
     struct Case {
         const char* what;
         Size first;
@@ -201,14 +282,14 @@ TEST(FastBlend, EarlyReturnsAndFittedSecondImagesMatchTheReference) {
         for (bool is32f : {false, true}) {
             SCOPED_TRACE(testing::Message() << c.what << (is32f ? ", float" : ", integer"));
             ASSERT_TRUE(sameResult(blendLaplacianReference(a, b, params, is32f),
-                                   blendLaplacian(a, b, params, is32f)));
+                                   blend(a, b, params, is32f)));
         }
     }
 }
 
 // Large enough for every pass to be shared out (the early returns' copies too), small enough for
 // the thread sanitizer; no worker count may change a bit.
-TEST(FastBlendConcurrency, ResultsDoNotDependOnTheWorkerCount) {
+TEST_P(FastBlendConcurrency, ResultsDoNotDependOnTheWorkerCount) {
     const ImageBuffer a = makeRandom(301, 131, 13);
     const ImageBuffer b = makeRandom(301, 131, 14);
     struct Case {
@@ -231,13 +312,13 @@ TEST(FastBlendConcurrency, ResultsDoNotDependOnTheWorkerCount) {
         const ImageBuffer expected = blendLaplacianReference(a, b, params, false);
         for (unsigned threads : {1u, 2u, 5u, 8u, 13u}) {
             SCOPED_TRACE(testing::Message() << c.what << ", " << threads << " threads");
-            ASSERT_TRUE(sameResult(expected, blendLaplacian(a, b, params, false, threads)));
+            ASSERT_TRUE(sameResult(expected, blend(a, b, params, false, threads)));
         }
     }
 }
 
 // Hosts render several frames at once, each on a thread of its own.
-TEST(FastBlendConcurrency, ConcurrentBlendsOfDifferentFramesDoNotMix) {
+TEST_P(FastBlendConcurrency, ConcurrentBlendsOfDifferentFramesDoNotMix) {
     constexpr int kFrames = 4;
     std::vector<ImageBuffer> firsts;
     std::vector<ImageBuffer> seconds;
@@ -254,7 +335,7 @@ TEST(FastBlendConcurrency, ConcurrentBlendsOfDifferentFramesDoNotMix) {
     std::vector<std::thread> hosts;
     for (int f = 0; f < kFrames; ++f) {
         hosts.emplace_back([&, f] {
-            results[static_cast<size_t>(f)] = blendLaplacian(
+            results[static_cast<size_t>(f)] = blend(
                 firsts[static_cast<size_t>(f)], seconds[static_cast<size_t>(f)], params, true, 3);
         });
     }

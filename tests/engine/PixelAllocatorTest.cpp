@@ -2,11 +2,13 @@
 #include "veldrin/PixelAllocator.h"
 #include "veldrin/ImageBuffer.h"
 
+#include "ImageForOverwrite.h"
 #include "TestImages.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
 
 namespace veldrin {
 namespace {
@@ -97,6 +99,31 @@ TEST(PixelAllocator, NothingCountsAsFreshOutsideAnAllocation) {
     EXPECT_FALSE(isFreshZeroMemory(image.pixels.data(), sizeof(FloatPixel)));
     const FreshBlockScope scope;
     EXPECT_FALSE(isFreshZeroMemory(image.pixels.data(), sizeof(FloatPixel)));
+}
+
+// Buffers for a pass that writes every pixel: the size of ImageBuffer::allocate, and its refusals.
+TEST(PixelAllocator, BuffersForOverwriteHaveTheSizeAllocateGives) {
+    struct Case {
+        int32_t width;
+        int32_t height;
+        bool refused;
+    };
+    const Case cases[] = {
+        {3, 2, false}, {5, 0, false}, {0, 0, false},        {kLargeSide, kLargeSide, false},
+        {-1, 4, true}, {4, -1, true}, {65536, 32768, true}, {2147483647, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        if (c.refused) {
+            EXPECT_THROW(imageForOverwrite(c.width, c.height), std::length_error);
+            continue;
+        }
+        const ImageBuffer image = imageForOverwrite(c.width, c.height);
+        EXPECT_EQ(image.width, c.width);
+        EXPECT_EQ(image.height, c.height);
+        EXPECT_EQ(image.pixels.size(),
+                  static_cast<size_t>(c.width) * static_cast<size_t>(c.height));
+    }
 }
 
 } // namespace

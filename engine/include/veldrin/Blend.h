@@ -23,7 +23,8 @@ Mask blendWeightMask(const ImageBuffer& first, const ImageBuffer& second, const 
 // clamped to [0, 1]. A transition amount of 0 or less returns `first`, and 1 or more with
 // MaskMode::Full and no direction returns `second`, as exact copies without that clean-up. A
 // `second` of another size is resampled to first's size first; an empty `first` gives an empty
-// copy. Runs fused passes on one team of hardware threads that the call starts and joins.
+// copy. Runs fused passes on one team of threads, one per CPU the process may run on, that the
+// call starts and joins.
 ImageBuffer blendLaplacian(const ImageBuffer& first, const ImageBuffer& second,
                            const LTParams& params, bool is32f);
 

@@ -10,9 +10,9 @@ namespace veldrin {
 
 using RangeBody = std::function<void(int32_t first, int32_t last)>;
 
-// Runs body over [begin, end) split into one contiguous slice per hardware thread (at least one,
-// at most one per index), each slice on a fresh thread; the remainder goes to the last slice.
-// Returns once every worker has been joined. An empty or reversed range calls nothing.
+// Runs body over [begin, end) split into one contiguous slice per CPU the process may run on (at
+// least one, at most one per index), each slice on a fresh thread; the remainder goes to the last
+// slice. Returns once every worker has been joined. An empty or reversed range calls nothing.
 void parallel_for(int32_t begin, int32_t end, const RangeBody& body);
 
 // The same with the worker count given instead of read from the system; 0 counts as 1.

@@ -55,6 +55,11 @@ inline bool isFreshZeroMemory(const void* address, std::size_t bytes) noexcept {
 #endif
 }
 
+// Constructing an element from this tag leaves its memory as the allocation returned it. Only for
+// buffers whose every element is written before anything reads it: making one then takes no pass
+// over its elements.
+struct LeaveUnwritten {};
+
 // A stateless standard allocator over the functions above. Construction with no arguments
 // value-initialises, as std::allocator does, so new pixels are zero; in memory the system has just
 // zeroed that takes no write.
@@ -79,6 +84,7 @@ template <typename T> struct PixelAllocator {
             ::new (static_cast<void*>(element)) U();
         }
     }
+    template <typename U> void construct(U*, LeaveUnwritten) noexcept {}
     template <typename U, typename First, typename... Rest>
     void construct(U* element, First&& first, Rest&&... rest) {
         ::new (static_cast<void*>(element))

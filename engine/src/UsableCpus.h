@@ -1,0 +1,10 @@
+// The number of CPUs this process may run on, which sizes the default thread count.
+#pragma once
+
+namespace veldrin {
+
+// The CPUs in the process's affinity mask (Linux: sched_getaffinity; Windows: the process
+// affinity mask), else the hardware thread count; 0 when the system reports nothing.
+unsigned usableCpuCount();
+
+} // namespace veldrin
