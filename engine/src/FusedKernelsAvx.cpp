@@ -6,6 +6,7 @@
 
 #if defined(VELDRIN_AVX_KERNELS)
 
+#include <cstdint>
 #include <immintrin.h>
 
 #define VELDRIN_AVX_INLINE inline __attribute__((target("avx"), always_inline))
@@ -74,7 +75,20 @@ VELDRIN_AVX_INLINE __m256 cleanPair(__m256 v, bool clampToUnit) {
     return v;
 }
 
-template <Finish finish> __attribute__((target("avx"))) void collapsePairs(const CollapseRow& in) {
+// Writes the pixels x and x + 1 of the output. The finished result is written once and not read
+// again here, so it goes straight to memory (16-byte aligned rows only): that spares reading in
+// every cache line of a fresh buffer before it is overwritten.
+template <bool streamed> VELDRIN_AVX_INLINE void storePair(FloatPixel* out, __m256 pair) {
+    if (streamed) {
+        _mm_stream_ps(&out[0].r, _mm256_castps256_ps128(pair));
+        _mm_stream_ps(&out[1].r, _mm256_extractf128_ps(pair, 1));
+    } else {
+        _mm256_storeu_ps(&out[0].r, pair);
+    }
+}
+
+template <Finish finish, bool streamed>
+__attribute__((target("avx"))) void collapsePairs(const CollapseRow& in) {
     const __m256 rowF = _mm256_set1_ps(in.row.f);
     const __m256 rowRest = _mm256_set1_ps(in.row.rest);
     const __m256 one = _mm256_set1_ps(1.0f);
@@ -104,7 +118,10 @@ template <Finish finish> __attribute__((target("avx"))) void collapsePairs(const
         if (finish != Finish::Keep) {
             sum = cleanPair(sum, finish == Finish::ZeroNonFiniteAndClamp);
         }
-        _mm256_storeu_ps(&in.out[x].r, sum);
+        storePair<streamed>(&in.out[x], sum);
+    }
+    if (streamed) {
+        _mm_sfence(); // the streamed stores are weakly ordered: done before the row is handed on
     }
     collapseColumns<finish>(in, pairsEnd, in.width);
 }
@@ -137,15 +154,18 @@ __attribute__((target("avx"))) void halveRowAvx(const FloatPixel* row0, const Fl
 }
 
 void collapseRowAvx(const CollapseRow& row, Finish finish) {
+    const bool aligned = reinterpret_cast<std::uintptr_t>(row.out) % 16 == 0;
     switch (finish) {
     case Finish::Keep:
-        collapsePairs<Finish::Keep>(row);
+        collapsePairs<Finish::Keep, false>(row);
         break;
     case Finish::ZeroNonFinite:
-        collapsePairs<Finish::ZeroNonFinite>(row);
+        aligned ? collapsePairs<Finish::ZeroNonFinite, true>(row)
+                : collapsePairs<Finish::ZeroNonFinite, false>(row);
         break;
     case Finish::ZeroNonFiniteAndClamp:
-        collapsePairs<Finish::ZeroNonFiniteAndClamp>(row);
+        aligned ? collapsePairs<Finish::ZeroNonFiniteAndClamp, true>(row)
+                : collapsePairs<Finish::ZeroNonFiniteAndClamp, false>(row);
         break;
     }
 }
