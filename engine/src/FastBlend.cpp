@@ -340,6 +340,27 @@ private:
         return row;
     }
 
+    // One row of a finer level: the Gaussian rows of both images and of the weight.
+    struct FineRows {
+        const FloatPixel* first;
+        const FloatPixel* second;
+        const float* weight;
+    };
+
+    // Row y of the coarser level from two rows of the finer one; the top level is also mixed,
+    // which starts the collapse.
+    void halveInto(const Level& coarse, int32_t y, const FineRows& row0, const FineRows& row1,
+                   int32_t fineWidth, bool isTop) const {
+        const size_t out = pixelCount(coarse.width, y);
+        kernels.halveRow(row0.first, row1.first, fineWidth, coarse.first + out, coarse.width);
+        kernels.halveRow(row0.second, row1.second, fineWidth, coarse.second + out, coarse.width);
+        halveWeightRow(row0.weight, row1.weight, fineWidth, coarse.weight + out, coarse.width);
+        if (isTop) {
+            mixRow(coarse.first + out, coarse.second + out, coarse.weight + out, coarse.width,
+                   coarse.sum + out);
+        }
+    }
+
     // Level 2 from the images, through level 1 rows that are made and dropped on the way.
     void halveToLevelTwo() {
         const Level& one = levels[1];
@@ -349,19 +370,12 @@ private:
             two.height, pixelCount(first.width, first.height), [&](MemberRows& rows, int32_t y) {
                 const LevelOneRow& row0 = levelOneRow(rows, 2 * y, false);
                 const LevelOneRow& row1 = levelOneRow(rows, secondSourceRow(y, one.height), false);
-                const size_t out = pixelCount(two.width, y);
-                kernels.halveRow(row0.first, row1.first, one.width, two.first + out, two.width);
-                kernels.halveRow(row0.second, row1.second, one.width, two.second + out, two.width);
-                halveWeightRow(row0.weight, row1.weight, one.width, two.weight + out, two.width);
-                if (isTop) {
-                    mixRow(two.first + out, two.second + out, two.weight + out, two.width,
-                           two.sum + out);
-                }
+                halveInto(two, y, {row0.first, row0.second, row0.weight},
+                          {row1.first, row1.second, row1.weight}, one.width, isTop);
             });
     }
 
-    // Stored level k + 1 from stored level k; the top level is also mixed, which starts the
-    // collapse.
+    // Stored level k + 1 from stored level k.
     void halveStored(int32_t k) {
         const Level& fine = levels[static_cast<size_t>(k)];
         const Level& coarse = levels[static_cast<size_t>(k) + 1];
@@ -370,17 +384,10 @@ private:
         eachRow(coarse.height, pixelCount(fine.width, fine.height), [&](MemberRows&, int32_t y) {
             const size_t offset0 = pixelCount(fine.width, 2 * y);
             const size_t offset1 = pixelCount(fine.width, 2 * y + rowStep);
-            const size_t out = pixelCount(coarse.width, y);
-            kernels.halveRow(fine.first + offset0, fine.first + offset1, fine.width,
-                             coarse.first + out, coarse.width);
-            kernels.halveRow(fine.second + offset0, fine.second + offset1, fine.width,
-                             coarse.second + out, coarse.width);
-            halveWeightRow(fine.weight + offset0, fine.weight + offset1, fine.width,
-                           coarse.weight + out, coarse.width);
-            if (isTop) {
-                mixRow(coarse.first + out, coarse.second + out, coarse.weight + out, coarse.width,
-                       coarse.sum + out);
-            }
+            halveInto(coarse, y,
+                      {fine.first + offset0, fine.second + offset0, fine.weight + offset0},
+                      {fine.first + offset1, fine.second + offset1, fine.weight + offset1},
+                      fine.width, isTop);
         });
     }
 
