@@ -257,16 +257,20 @@ private:
         }
     }
 
+    enum class Order { TopDown, BottomUp };
+
     // Runs body(member, row) for every row in [0, rows), the member's cached rows forgotten first
-    // (they belong to the previous pass).
-    template <typename Body> void eachRow(int32_t rows, size_t pixels, const Body& body) {
+    // (they belong to the previous pass). Bottom up, the rows are handed out and walked from the
+    // last one.
+    template <typename Body>
+    void eachRow(int32_t rows, size_t pixels, const Body& body, Order order = Order::TopDown) {
         for (MemberRows& member : memberRows) {
             member.forget();
         }
         team.run(0, rows, grainFor(rows, pixels, team.size()),
                  [&](unsigned member, int32_t firstRow, int32_t lastRow) {
                      for (int32_t y = firstRow; y < lastRow; ++y) {
-                         body(memberRows[member], y);
+                         body(memberRows[member], order == Order::TopDown ? y : rows - 1 - y);
                      }
                  });
     }
@@ -419,27 +423,30 @@ private:
         const float scaleY = scaleBetween(one.height, full.height);
         // Every pixel of the result is written below.
         ImageBuffer result = imageForOverwrite(full.width, full.height);
-        eachRow(full.height, pixelCount(full.width, full.height), [&](MemberRows& rows, int32_t y) {
-            const Taps rowTaps = tapsAt(y, scaleY, one.height);
-            const LevelOneRow& rowA = levelOneRow(rows, rowTaps.a, true);
-            const LevelOneRow& rowB = levelOneRow(rows, rowTaps.b, true);
-            const size_t offset = pixelCount(full.width, y);
-            CollapseRow row;
-            row.fineFirst = first.pixels.data() + offset;
-            row.fineSecond = second.pixels.data() + offset;
-            row.weight = fullWeightRow(rows, y);
-            row.firstA = rowA.first;
-            row.firstB = rowB.first;
-            row.secondA = rowA.second;
-            row.secondB = rowB.second;
-            row.sumA = rowA.sum;
-            row.sumB = rowB.sum;
-            row.columns = fullTaps.data();
-            row.row = rowTaps;
-            row.width = full.width;
-            row.out = result.pixels.data() + offset;
-            kernels.collapseRow(row, lastFinish);
-        });
+        eachRow(
+            full.height, pixelCount(full.width, full.height),
+            [&](MemberRows& rows, int32_t y) {
+                const Taps rowTaps = tapsAt(y, scaleY, one.height);
+                const LevelOneRow& rowA = levelOneRow(rows, rowTaps.a, true);
+                const LevelOneRow& rowB = levelOneRow(rows, rowTaps.b, true);
+                const size_t offset = pixelCount(full.width, y);
+                CollapseRow row;
+                row.fineFirst = first.pixels.data() + offset;
+                row.fineSecond = second.pixels.data() + offset;
+                row.weight = fullWeightRow(rows, y);
+                row.firstA = rowA.first;
+                row.firstB = rowB.first;
+                row.secondA = rowA.second;
+                row.secondB = rowB.second;
+                row.sumA = rowA.sum;
+                row.sumB = rowB.sum;
+                row.columns = fullTaps.data();
+                row.row = rowTaps;
+                row.width = full.width;
+                row.out = result.pixels.data() + offset;
+                kernels.collapseRow(row, lastFinish);
+            },
+            Order::BottomUp);
         return result;
     }
 
