@@ -1,9 +1,9 @@
 // The fused blend. Down the pyramid, one halving pass per level builds the next Gaussian level of
 // both images and of the weight mask together; up, one pass per level forms both band images on the
-// fly, mixes them and adds the enlarged coarser sum. The two finest levels are never stored: the
-// full-size weights and all of level 1 (Gaussian rows, weights, sum) are made row by row where a
-// pass needs them, in a few rows of cache per thread, so the stored levels start at level 2 and the
-// last pass reads little besides the two images. The clean-up rides on the last sum. The
+// fly, mixes them and adds the enlarged coarser sum. The three finest levels are never stored: the
+// full-size weights and all of levels 1 and 2 (Gaussian rows, weights, sums) are made row by row
+// where a pass needs them, in a few rows of cache per thread, so the stored levels start at level
+// 3 and the last pass reads little besides the two images. The clean-up rides on the last sum. The
 // arithmetic of every value is that of the pass-per-step road.
 #include "FastBlend.h"
 
