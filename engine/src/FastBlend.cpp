@@ -1,9 +1,9 @@
 // The fused blend. Down the pyramid, one halving pass per level builds the next Gaussian level of
 // both images and of the weight mask together; up, one pass per level forms both band images on the
-// fly, mixes them and adds the enlarged coarser sum. The two finest levels are never stored: the
-// full-size weights and all of level 1 (Gaussian rows, weights, sum) are made row by row where a
-// pass needs them, in a few rows of cache per thread, so the stored levels start at level 2 and the
-// last pass reads little besides the two images. The clean-up rides on the last sum. The
+// fly, mixes them and adds the enlarged coarser sum. The three finest levels are never stored: the
+// full-size weights and all of levels 1 and 2 (Gaussian rows, weights, sums) are made row by row
+// where a pass needs them, in a few rows of cache per thread, so the stored levels start at level
+// 3 and the last pass reads little besides the two images. The clean-up rides on the last sum. The
 // arithmetic of every value is that of the pass-per-step road.
 #include "FastBlend.h"
 
@@ -48,7 +48,10 @@ private:
     size_t size;
 };
 
-// Pyramid level k of the blend; only levels from 2 on are stored.
+// Levels 1 and 2 are made row by row where a pass needs them; the stored levels start here.
+constexpr int32_t kFirstStoredLevel = 3;
+
+// Pyramid level k of the blend; the pixel arrays are set only for stored levels.
 struct Level {
     int32_t width = 0;
     int32_t height = 0;
@@ -58,17 +61,23 @@ struct Level {
     FloatPixel* sum = nullptr;    // the blended pyramid collapsed from the top down to this level
 };
 
+// One Gaussian row of a level: both images and the weights.
+struct GaussianRow {
+    const FloatPixel* first;
+    const FloatPixel* second;
+    const float* weight;
+};
+
 // The second source row of pyrDown's output row y (the first is 2y).
 int32_t secondSourceRow(int32_t y, int32_t sourceHeight) {
     return 2 * y + (sourceHeight > 1 ? 1 : 0);
 }
 
 // The top of the blended pyramid: the coarsest levels mixed as they are.
-void mixRow(const FloatPixel* first, const FloatPixel* second, const float* weight, int32_t width,
-            FloatPixel* out) {
+void mixRow(const GaussianRow& row, int32_t width, FloatPixel* out) {
     for (int32_t x = 0; x < width; ++x) {
-        const float m = weight[x];
-        store(out[x], splat(m) * load(first[x]) + splat(1.0f - m) * load(second[x]));
+        const float m = row.weight[x];
+        store(out[x], splat(m) * load(row.first[x]) + splat(1.0f - m) * load(row.second[x]));
     }
 }
 
@@ -85,11 +94,13 @@ float scaleBetween(int32_t srcSize, int32_t size) {
 }
 
 // The taps of every column of a level enlarged from `coarse` to `fine` columns.
-void fillColumnTaps(std::vector<Taps>& taps, int32_t coarse, int32_t fine) {
+std::vector<Taps> columnTaps(int32_t coarse, int32_t fine) {
+    std::vector<Taps> taps(static_cast<size_t>(fine));
     const float scale = scaleBetween(coarse, fine);
     for (int32_t x = 0; x < fine; ++x) {
         taps[static_cast<size_t>(x)] = tapsAt(x, scale, coarse);
     }
+    return taps;
 }
 
 int32_t grainFor(int32_t rows, size_t pixels, unsigned members) {
@@ -100,67 +111,116 @@ int32_t grainFor(int32_t rows, size_t pixels, unsigned members) {
     return std::max(1, rows / chunks);
 }
 
-// Level 1 rows and full-size weight rows one member keeps while a pass walks down the rows. Each
-// slot knows which row it holds; a row is made again only when it has been pushed out.
-class MemberRows {
-public:
-    // Three level 1 rows: a full-size row reads two adjacent ones, and a member's rows advance
-    // by at most one level 1 row per full-size row. Four weight rows cover the full-size rows
-    // that two adjacent level 1 rows are made from.
-    static constexpr size_t kLevelOneSlots = 3;
-    static constexpr size_t kWeightSlots = 4;
+constexpr size_t kCacheLine = 64;
 
-    struct LevelOneRow {
+size_t roundToCacheLines(size_t bytes) {
+    return (bytes + kCacheLine - 1) / kCacheLine * kCacheLine;
+}
+
+// The rows of one level that a member makes while a pass walks down (or up) its rows: Gaussian rows
+// and sums, each slot knowing which row it holds. A row is made again only when it has been pushed
+// out.
+class LevelRows {
+public:
+    // A level 1 sum reads its own Gaussian row and the two level 2 rows around it, which are made
+    // from the four level 1 rows around it; the next full-size row moves that window by one row.
+    static constexpr size_t kGaussianSlots = 6;
+    // Two adjacent sums are read at once, and the window moves by at most one row at a time.
+    static constexpr size_t kSumSlots = 3;
+
+    struct GaussianSlot {
         FloatPixel* first;
         FloatPixel* second;
-        FloatPixel* sum;
         float* weight;
         int32_t row;
-        bool hasSum;
     };
+    struct SumSlot {
+        FloatPixel* sum;
+        int32_t row;
+    };
+
+    static size_t bytesFor(int32_t width) {
+        const auto w = static_cast<size_t>(width);
+        return roundToCacheLines((2 * kGaussianSlots + kSumSlots) * w * sizeof(FloatPixel)) +
+               roundToCacheLines(kGaussianSlots * w * sizeof(float));
+    }
+
+    // Lays the rows out in `storage` (bytesFor(width) bytes, cache-line aligned, left unwritten:
+    // every row is made before it is read).
+    void layOut(unsigned char* storage, int32_t width) {
+        const auto w = static_cast<size_t>(width);
+        FloatPixel* pixels = reinterpret_cast<FloatPixel*>(storage);
+        float* weights = reinterpret_cast<float*>(
+            storage + roundToCacheLines((2 * kGaussianSlots + kSumSlots) * w * sizeof(FloatPixel)));
+        for (size_t i = 0; i < kGaussianSlots; ++i) {
+            gaussian[i] = {pixels + 2 * i * w, pixels + (2 * i + 1) * w, weights + i * w, -1};
+        }
+        for (size_t i = 0; i < kSumSlots; ++i) {
+            sums[i] = {pixels + (2 * kGaussianSlots + i) * w, -1};
+        }
+    }
+
+    void forget() {
+        for (GaussianSlot& slot : gaussian) {
+            slot.row = -1;
+        }
+        for (SumSlot& slot : sums) {
+            slot.row = -1;
+        }
+    }
+
+    GaussianSlot& gaussianSlot(int32_t row) {
+        return gaussian[static_cast<size_t>(row) % kGaussianSlots];
+    }
+    SumSlot& sumSlot(int32_t row) { return sums[static_cast<size_t>(row) % kSumSlots]; }
+
+private:
+    std::array<GaussianSlot, kGaussianSlots> gaussian{};
+    std::array<SumSlot, kSumSlots> sums{};
+};
+
+// Everything one member makes row by row: levels 1 and 2, and the full-size weight rows.
+class MemberRows {
+public:
+    // The full-size row being finished was made along with the level 1 row that holds it, a few
+    // level 1 rows before; eight slots keep it until then.
+    static constexpr size_t kWeightSlots = 8;
 
     // The bytes of one member's rows, a whole number of cache lines so that members never share
     // one.
-    static size_t bytesFor(int32_t fullWidth, int32_t levelOneWidth) {
-        const auto w = static_cast<size_t>(fullWidth);
-        const auto w1 = static_cast<size_t>(levelOneWidth);
-        const size_t bytes = 3 * kLevelOneSlots * w1 * sizeof(FloatPixel) +
-                             (kLevelOneSlots * w1 + kWeightSlots * w) * sizeof(float);
-        return (bytes + kCacheLine - 1) / kCacheLine * kCacheLine;
+    static size_t bytesFor(const std::vector<Level>& levels) {
+        size_t bytes =
+            roundToCacheLines(kWeightSlots * static_cast<size_t>(levels[0].width) * sizeof(float));
+        for (size_t k = 1; k < levels.size() && k < kFirstStoredLevel; ++k) {
+            bytes += LevelRows::bytesFor(levels[k].width);
+        }
+        return bytes;
     }
 
-    // Lays the rows out in `storage` (bytesFor bytes, 16-byte aligned, left unwritten: every row is
-    // made before it is read).
-    MemberRows(unsigned char* storage, int32_t fullWidth, int32_t levelOneWidth) {
-        const auto w1 = static_cast<size_t>(levelOneWidth);
-        FloatPixel* pixels = reinterpret_cast<FloatPixel*>(storage);
-        float* floats = reinterpret_cast<float*>(pixels + 3 * kLevelOneSlots * w1);
-        for (size_t i = 0; i < levelOne.size(); ++i) {
-            levelOne[i] = {pixels + 3 * i * w1,
-                           pixels + (3 * i + 1) * w1,
-                           pixels + (3 * i + 2) * w1,
-                           floats + i * w1,
-                           -1,
-                           false};
+    // Lays the rows out in `storage` (bytesFor bytes, cache-line aligned, left unwritten).
+    MemberRows(unsigned char* storage, const std::vector<Level>& levels) {
+        const auto fullWidth = static_cast<size_t>(levels[0].width);
+        float* weights = reinterpret_cast<float*>(storage);
+        for (size_t i = 0; i < kWeightSlots; ++i) {
+            weightRows[i] = weights + i * fullWidth;
         }
-        float* weights = floats + levelOne.size() * w1;
-        for (size_t i = 0; i < weightRows.size(); ++i) {
-            weightRows[i] = weights + i * static_cast<size_t>(fullWidth);
+        storage += roundToCacheLines(kWeightSlots * fullWidth * sizeof(float));
+        for (size_t k = 1; k < levels.size() && k < kFirstStoredLevel; ++k) {
+            made[k - 1].layOut(storage, levels[k].width);
+            storage += LevelRows::bytesFor(levels[k].width);
         }
         forget();
     }
 
     void forget() {
-        for (LevelOneRow& slot : levelOne) {
-            slot.row = -1;
-            slot.hasSum = false;
+        for (LevelRows& level : made) {
+            level.forget();
         }
         weightRowIndex.fill(-1);
     }
 
-    LevelOneRow& levelOneSlot(int32_t row) {
-        return levelOne[static_cast<size_t>(row) % kLevelOneSlots];
-    }
+    // The rows of level k, 1 or 2.
+    LevelRows& level(int32_t k) { return made[static_cast<size_t>(k) - 1]; }
 
     // The slot of full-size weight row y and whether it already holds that row.
     float* weightSlot(int32_t y, bool& holdsRow) {
@@ -171,9 +231,7 @@ public:
     }
 
 private:
-    static constexpr size_t kCacheLine = 64;
-
-    std::array<LevelOneRow, kLevelOneSlots> levelOne{};
+    std::array<LevelRows, kFirstStoredLevel - 1> made{};
     std::array<float*, kWeightSlots> weightRows{};
     std::array<int32_t, kWeightSlots> weightRowIndex{};
 };
@@ -195,22 +253,24 @@ public:
           block(layOut()), team(members) {
         placeLevels();
         unsigned char* rows = block.bytes() + memberRowsOffset;
-        const size_t rowBytes = MemberRows::bytesFor(levels[0].width, levels[1].width);
+        const size_t rowBytes = MemberRows::bytesFor(levels);
         memberRows.reserve(team.size());
         for (unsigned m = 0; m < team.size(); ++m) {
-            memberRows.emplace_back(rows + m * rowBytes, levels[0].width, levels[1].width);
+            memberRows.emplace_back(rows + m * rowBytes, levels);
         }
-        fullTaps.resize(static_cast<size_t>(levels[0].width));
-        levelTaps.resize(static_cast<size_t>(levels[1].width));
+        enlargeTaps.reserve(static_cast<size_t>(levelCount));
+        for (size_t k = 0; k + 1 < levels.size(); ++k) {
+            enlargeTaps.push_back(columnTaps(levels[k + 1].width, levels[k].width));
+        }
     }
 
     ImageBuffer run() {
-        if (levelCount >= 2) {
-            halveToLevelTwo();
-            for (int32_t k = 2; k < levelCount; ++k) {
+        if (levelCount >= kFirstStoredLevel) {
+            halveToFirstStored();
+            for (int32_t k = kFirstStoredLevel; k < levelCount; ++k) {
                 halveStored(k);
             }
-            for (int32_t i = levelCount - 1; i >= 2; --i) {
+            for (int32_t i = levelCount - 1; i >= kFirstStoredLevel; --i) {
                 collapseStored(i);
             }
         }
@@ -218,8 +278,6 @@ public:
     }
 
 private:
-    using LevelOneRow = MemberRows::LevelOneRow;
-
     // The sizes of every level, and the bytes of the working block: the stored levels, then each
     // member's rows.
     size_t layOut() {
@@ -230,15 +288,15 @@ private:
         for (size_t k = 1; k < levels.size(); ++k) {
             levels[k].width = std::max(1, levels[k - 1].width / 2);
             levels[k].height = std::max(1, levels[k - 1].height / 2);
-            if (k >= 2) {
+            if (k >= kFirstStoredLevel) {
                 const size_t n = pixelCount(levels[k].width, levels[k].height);
                 pixelTotal += 3 * n;
                 weightTotal += n;
             }
         }
         const size_t levelBytes = pixelTotal * sizeof(FloatPixel) + weightTotal * sizeof(float);
-        memberRowsOffset = (levelBytes + 63) / 64 * 64;
-        return memberRowsOffset + members * MemberRows::bytesFor(levels[0].width, levels[1].width);
+        memberRowsOffset = roundToCacheLines(levelBytes);
+        return memberRowsOffset + members * MemberRows::bytesFor(levels);
     }
 
     // Stored levels at the start of the block: all pixel arrays first, so each stays 16-byte
@@ -246,7 +304,7 @@ private:
     void placeLevels() {
         FloatPixel* nextPixels = reinterpret_cast<FloatPixel*>(block.bytes());
         float* nextWeights = reinterpret_cast<float*>(nextPixels + pixelTotal);
-        for (size_t k = 2; k < levels.size(); ++k) {
+        for (size_t k = kFirstStoredLevel; k < levels.size(); ++k) {
             const size_t n = pixelCount(levels[k].width, levels[k].height);
             levels[k].first = nextPixels;
             levels[k].second = nextPixels + n;
@@ -257,16 +315,20 @@ private:
         }
     }
 
+    enum class Order { TopDown, BottomUp };
+
     // Runs body(member, row) for every row in [0, rows), the member's cached rows forgotten first
-    // (they belong to the previous pass).
-    template <typename Body> void eachRow(int32_t rows, size_t pixels, const Body& body) {
+    // (they belong to the previous pass). Bottom up, the rows are handed out and walked from the
+    // last one.
+    template <typename Body>
+    void eachRow(int32_t rows, size_t pixels, const Body& body, Order order = Order::TopDown) {
         for (MemberRows& member : memberRows) {
             member.forget();
         }
         team.run(0, rows, grainFor(rows, pixels, team.size()),
                  [&](unsigned member, int32_t firstRow, int32_t lastRow) {
                      for (int32_t y = firstRow; y < lastRow; ++y) {
-                         body(memberRows[member], y);
+                         body(memberRows[member], order == Order::TopDown ? y : rows - 1 - y);
                      }
                  });
     }
@@ -280,98 +342,110 @@ private:
         return slot;
     }
 
-    // Gaussian row r of level 1 (both images and the weights), with its sum when asked for: the
-    // mix of the top level, or the collapse from level 2.
-    const LevelOneRow& levelOneRow(MemberRows& rows, int32_t r, bool withSum) const {
-        const Level& full = levels[0];
-        const Level& one = levels[1];
-        LevelOneRow& slot = rows.levelOneSlot(r);
+    // Gaussian row r of level k: the images themselves at level 0, the stored arrays from
+    // kFirstStoredLevel on, and in between a row made from two rows of the level below. The
+    // pointers stay valid until this member makes another row of level k in the same slot.
+    GaussianRow gaussianRow(MemberRows& rows, int32_t k, int32_t r) const {
+        const Level& level = levels[static_cast<size_t>(k)];
+        if (k <= 0) {
+            const size_t offset = pixelCount(level.width, r);
+            return {first.pixels.data() + offset, second.pixels.data() + offset,
+                    fullWeightRow(rows, r)};
+        }
+        if (k >= kFirstStoredLevel) {
+            const size_t offset = pixelCount(level.width, r);
+            return {level.first + offset, level.second + offset, level.weight + offset};
+        }
+        LevelRows::GaussianSlot& slot = rows.level(k).gaussianSlot(r);
         if (slot.row != r) {
-            const int32_t y0 = 2 * r;
-            const int32_t y1 = secondSourceRow(r, full.height);
-            const size_t offset0 = pixelCount(full.width, y0);
-            const size_t offset1 = pixelCount(full.width, y1);
-            kernels.halveRow(first.pixels.data() + offset0, first.pixels.data() + offset1,
-                             full.width, slot.first, one.width);
-            kernels.halveRow(second.pixels.data() + offset0, second.pixels.data() + offset1,
-                             full.width, slot.second, one.width);
-            const float* weight0 = fullWeightRow(rows, y0);
-            const float* weight1 = fullWeightRow(rows, y1);
-            halveWeightRow(weight0, weight1, full.width, slot.weight, one.width);
+            const Level& fine = levels[static_cast<size_t>(k) - 1];
+            const GaussianRow row0 = gaussianRow(rows, k - 1, 2 * r);
+            const GaussianRow row1 = gaussianRow(rows, k - 1, secondSourceRow(r, fine.height));
+            kernels.halveRow(row0.first, row1.first, fine.width, slot.first, level.width);
+            kernels.halveRow(row0.second, row1.second, fine.width, slot.second, level.width);
+            halveWeightRow(row0.weight, row1.weight, fine.width, slot.weight, level.width);
             slot.row = r;
-            slot.hasSum = false;
         }
-        if (withSum && !slot.hasSum) {
-            if (levelCount == 1) {
-                mixRow(slot.first, slot.second, slot.weight, one.width, slot.sum);
-            } else {
-                const Taps rowTaps =
-                    tapsAt(r, scaleBetween(levels[2].height, one.height), levels[2].height);
-                kernels.collapseRow(collapseRowFrom(levels[2], rowTaps, levelTaps.data(),
-                                                    slot.first, slot.second, slot.weight, one.width,
-                                                    slot.sum),
-                                    Finish::Keep);
-            }
-            slot.hasSum = true;
-        }
-        return slot;
+        return {slot.first, slot.second, slot.weight};
     }
 
-    static CollapseRow collapseRowFrom(const Level& coarse, const Taps& rowTaps,
-                                       const Taps* columns, const FloatPixel* fineFirst,
-                                       const FloatPixel* fineSecond, const float* weight,
-                                       int32_t width, FloatPixel* out) {
-        const size_t offsetA = pixelCount(coarse.width, rowTaps.a);
-        const size_t offsetB = pixelCount(coarse.width, rowTaps.b);
+    // The collapse of one row of level k from its Gaussian row and rows a and b of level k + 1.
+    CollapseRow collapseRowOf(MemberRows& rows, int32_t k, int32_t r, const Taps& rowTaps,
+                              FloatPixel* out) const {
         CollapseRow row;
-        row.fineFirst = fineFirst;
-        row.fineSecond = fineSecond;
-        row.weight = weight;
-        row.firstA = coarse.first + offsetA;
-        row.firstB = coarse.first + offsetB;
-        row.secondA = coarse.second + offsetA;
-        row.secondB = coarse.second + offsetB;
-        row.sumA = coarse.sum + offsetA;
-        row.sumB = coarse.sum + offsetB;
-        row.columns = columns;
+        // Sums first, then Gaussian rows, coarse before fine: making one may push out a row of
+        // the level below, never one of its own level that is still to be read.
+        row.sumA = sumRow(rows, k + 1, rowTaps.a);
+        row.sumB = sumRow(rows, k + 1, rowTaps.b);
+        const GaussianRow coarseA = gaussianRow(rows, k + 1, rowTaps.a);
+        const GaussianRow coarseB = gaussianRow(rows, k + 1, rowTaps.b);
+        const GaussianRow fine = gaussianRow(rows, k, r);
+        row.fineFirst = fine.first;
+        row.fineSecond = fine.second;
+        row.weight = fine.weight;
+        row.firstA = coarseA.first;
+        row.firstB = coarseB.first;
+        row.secondA = coarseA.second;
+        row.secondB = coarseB.second;
+        row.columns = enlargeTaps[static_cast<size_t>(k)].data();
         row.row = rowTaps;
-        row.width = width;
+        row.width = levels[static_cast<size_t>(k)].width;
         row.out = out;
         return row;
     }
 
-    // One row of a finer level: the Gaussian rows of both images and of the weight.
-    struct FineRows {
-        const FloatPixel* first;
-        const FloatPixel* second;
-        const float* weight;
-    };
+    Taps rowTapsOf(int32_t k, int32_t r) const {
+        const int32_t coarseHeight = levels[static_cast<size_t>(k) + 1].height;
+        return tapsAt(r, scaleBetween(coarseHeight, levels[static_cast<size_t>(k)].height),
+                      coarseHeight);
+    }
+
+    // Row r of the sum at level k: stored from kFirstStoredLevel on, else made here: the mix of the
+    // top level, or the collapse from level k + 1.
+    const FloatPixel* sumRow(MemberRows& rows, int32_t k, int32_t r) const {
+        const Level& level = levels[static_cast<size_t>(k)];
+        if (k >= kFirstStoredLevel) {
+            return level.sum + pixelCount(level.width, r);
+        }
+        LevelRows::SumSlot& slot = rows.level(k).sumSlot(r);
+        if (slot.row != r) {
+            if (k == levelCount) {
+                mixRow(gaussianRow(rows, k, r), level.width, slot.sum);
+            } else {
+                kernels.collapseRow(collapseRowOf(rows, k, r, rowTapsOf(k, r), slot.sum),
+                                    Finish::Keep);
+            }
+            slot.row = r;
+        }
+        return slot.sum;
+    }
 
     // Row y of the coarser level from two rows of the finer one; the top level is also mixed,
     // which starts the collapse.
-    void halveInto(const Level& coarse, int32_t y, const FineRows& row0, const FineRows& row1,
+    void halveInto(const Level& coarse, int32_t y, const GaussianRow& row0, const GaussianRow& row1,
                    int32_t fineWidth, bool isTop) const {
         const size_t out = pixelCount(coarse.width, y);
         kernels.halveRow(row0.first, row1.first, fineWidth, coarse.first + out, coarse.width);
         kernels.halveRow(row0.second, row1.second, fineWidth, coarse.second + out, coarse.width);
         halveWeightRow(row0.weight, row1.weight, fineWidth, coarse.weight + out, coarse.width);
         if (isTop) {
-            mixRow(coarse.first + out, coarse.second + out, coarse.weight + out, coarse.width,
+            mixRow({coarse.first + out, coarse.second + out, coarse.weight + out}, coarse.width,
                    coarse.sum + out);
         }
     }
 
-    // Level 2 from the images, through level 1 rows that are made and dropped on the way.
-    void halveToLevelTwo() {
-        const Level& one = levels[1];
-        const Level& two = levels[2];
-        const bool isTop = levelCount == 2;
+    // The first stored level from the images, through rows of the levels between that are made
+    // and dropped on the way.
+    void halveToFirstStored() {
+        const int32_t k = kFirstStoredLevel;
+        const Level& fine = levels[static_cast<size_t>(k) - 1];
+        const Level& coarse = levels[static_cast<size_t>(k)];
+        const bool isTop = levelCount == k;
         eachRow(
-            two.height, pixelCount(first.width, first.height), [&](MemberRows& rows, int32_t y) {
-                const LevelOneRow& row0 = levelOneRow(rows, 2 * y, false);
-                const LevelOneRow& row1 = levelOneRow(rows, secondSourceRow(y, one.height), false);
-                halveInto(two, y, {row0.first, row0.second, row0.weight},
-                          {row1.first, row1.second, row1.weight}, one.width, isTop);
+            coarse.height, pixelCount(first.width, first.height), [&](MemberRows& rows, int32_t y) {
+                const GaussianRow row0 = gaussianRow(rows, k - 1, 2 * y);
+                const GaussianRow row1 = gaussianRow(rows, k - 1, secondSourceRow(y, fine.height));
+                halveInto(coarse, y, row0, row1, fine.width, isTop);
             });
     }
 
@@ -380,66 +454,36 @@ private:
         const Level& fine = levels[static_cast<size_t>(k)];
         const Level& coarse = levels[static_cast<size_t>(k) + 1];
         const bool isTop = k + 1 == levelCount;
-        const int32_t rowStep = fine.height > 1 ? 1 : 0;
-        eachRow(coarse.height, pixelCount(fine.width, fine.height), [&](MemberRows&, int32_t y) {
-            const size_t offset0 = pixelCount(fine.width, 2 * y);
-            const size_t offset1 = pixelCount(fine.width, 2 * y + rowStep);
-            halveInto(coarse, y,
-                      {fine.first + offset0, fine.second + offset0, fine.weight + offset0},
-                      {fine.first + offset1, fine.second + offset1, fine.weight + offset1},
-                      fine.width, isTop);
-        });
+        eachRow(
+            coarse.height, pixelCount(fine.width, fine.height), [&](MemberRows& rows, int32_t y) {
+                halveInto(coarse, y, gaussianRow(rows, k, 2 * y),
+                          gaussianRow(rows, k, secondSourceRow(y, fine.height)), fine.width, isTop);
+            });
     }
 
     // The sum at stored level i from its bands and the sum at level i + 1.
     void collapseStored(int32_t i) {
         const Level& fine = levels[static_cast<size_t>(i)];
-        const Level& coarse = levels[static_cast<size_t>(i) + 1];
-        fillColumnTaps(levelTaps, coarse.width, fine.width);
-        const float scaleY = scaleBetween(coarse.height, fine.height);
-        eachRow(fine.height, pixelCount(fine.width, fine.height), [&](MemberRows&, int32_t y) {
-            const size_t offset = pixelCount(fine.width, y);
-            kernels.collapseRow(collapseRowFrom(coarse, tapsAt(y, scaleY, coarse.height),
-                                                levelTaps.data(), fine.first + offset,
-                                                fine.second + offset, fine.weight + offset,
-                                                fine.width, fine.sum + offset),
-                                Finish::Keep);
+        eachRow(fine.height, pixelCount(fine.width, fine.height), [&](MemberRows& rows, int32_t y) {
+            FloatPixel* out = fine.sum + pixelCount(fine.width, y);
+            kernels.collapseRow(collapseRowOf(rows, i, y, rowTapsOf(i, y), out), Finish::Keep);
         });
     }
 
     // The full-size sum, cleaned for the output, from the images, the full-size weights and the
-    // level 1 rows (with their sums) that each member makes as it goes.
+    // rows of levels 1 and 2 (with their sums) that each member makes as it goes. It runs from the
+    // bottom up: the halving pass ended there, so the images' last rows may still be in cache.
     ImageBuffer collapseToResult() {
         const Level& full = levels[0];
-        const Level& one = levels[1];
-        if (levelCount >= 2) {
-            fillColumnTaps(levelTaps, levels[2].width, one.width);
-        }
-        fillColumnTaps(fullTaps, one.width, full.width);
-        const float scaleY = scaleBetween(one.height, full.height);
         // Every pixel of the result is written below.
         ImageBuffer result = imageForOverwrite(full.width, full.height);
-        eachRow(full.height, pixelCount(full.width, full.height), [&](MemberRows& rows, int32_t y) {
-            const Taps rowTaps = tapsAt(y, scaleY, one.height);
-            const LevelOneRow& rowA = levelOneRow(rows, rowTaps.a, true);
-            const LevelOneRow& rowB = levelOneRow(rows, rowTaps.b, true);
-            const size_t offset = pixelCount(full.width, y);
-            CollapseRow row;
-            row.fineFirst = first.pixels.data() + offset;
-            row.fineSecond = second.pixels.data() + offset;
-            row.weight = fullWeightRow(rows, y);
-            row.firstA = rowA.first;
-            row.firstB = rowB.first;
-            row.secondA = rowA.second;
-            row.secondB = rowB.second;
-            row.sumA = rowA.sum;
-            row.sumB = rowB.sum;
-            row.columns = fullTaps.data();
-            row.row = rowTaps;
-            row.width = full.width;
-            row.out = result.pixels.data() + offset;
-            kernels.collapseRow(row, lastFinish);
-        });
+        eachRow(
+            full.height, pixelCount(full.width, full.height),
+            [&](MemberRows& rows, int32_t y) {
+                FloatPixel* out = result.pixels.data() + pixelCount(full.width, y);
+                kernels.collapseRow(collapseRowOf(rows, 0, y, rowTapsOf(0, y), out), lastFinish);
+            },
+            Order::BottomUp);
         return result;
     }
 
@@ -457,8 +501,7 @@ private:
     WorkingBlock block;
     WorkerTeam team;
     std::vector<MemberRows> memberRows;
-    std::vector<Taps> fullTaps;
-    std::vector<Taps> levelTaps;
+    std::vector<std::vector<Taps>> enlargeTaps; // [k]: the columns of level k + 1 enlarged to k
 };
 
 } // namespace

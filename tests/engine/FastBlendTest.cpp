@@ -192,8 +192,8 @@ TEST_P(FastBlend, MatchesTheReferenceForEveryMaskAndDirection) {
 }
 
 // Every depth from one level up, on sizes that halve evenly and sizes that do not, large enough for
-// the passes to be shared out in many chunks and small enough for every preset. The two finest
-// levels are made row by row where they are needed, so depths 1 and 2 take roads of their own.
+// the passes to be shared out in many chunks and small enough for every preset. The three finest
+// levels are made row by row where they are needed, so depths 1 to 4 take roads of their own.
 TEST_P(FastBlend, MatchesTheReferenceAtEveryDepthOnEvenAndOddSizes) {
     const Size sizes[] = {{192, 108}, {181, 97}, {130, 67}};
     for (const Size& size : sizes) {
@@ -201,7 +201,7 @@ TEST_P(FastBlend, MatchesTheReferenceAtEveryDepthOnEvenAndOddSizes) {
         ImageBuffer b = makeRandom(size.width, size.height, 32);
         addUnruly(a, 33, 500);
         addUnruly(b, 34, 500);
-        for (int32_t levels : {1, 2, 3, 6}) {
+        for (int32_t levels : {1, 2, 3, 4, 6}) {
             LTParams params;
             params.maskSource = MaskMode::Target;
             params.direction = GradientDirection::BottomRight;

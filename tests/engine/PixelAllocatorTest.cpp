@@ -13,8 +13,9 @@
 namespace veldrin {
 namespace {
 
-// 1024 x 1024 pixels: 16 MiB, well above the large-block threshold.
-constexpr int32_t kLargeSide = 1024;
+// 1536 x 1536 pixels: 36 MiB, above the large-block threshold.
+constexpr int32_t kLargeSide = 1536;
+static_assert(size_t{kLargeSide} * kLargeSide * sizeof(FloatPixel) >= kLargeBlockBytes);
 
 bool allZero(const PixelVector& pixels, size_t from = 0) {
     for (size_t i = from; i < pixels.size(); ++i) {
@@ -37,7 +38,8 @@ TEST(PixelAllocator, LargeBuffersStartZero) {
     image.allocate(kLargeSide, kLargeSide);
     EXPECT_TRUE(allZero(image.pixels));
 #if defined(__linux__)
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(image.pixels.data()) % kLargeBlockBytes, 0u)
+    const uintptr_t hugePageBytes = uintptr_t{2} << 20;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(image.pixels.data()) % hugePageBytes, 0u)
         << "large blocks start on a huge-page boundary";
 #endif
 }

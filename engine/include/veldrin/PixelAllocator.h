@@ -9,8 +9,11 @@ namespace veldrin {
 
 // Frame-sized buffers spend most of their first touch in page faults. On Linux, blocks of at
 // least kLargeBlockBytes are mapped 2 MiB-aligned and marked for transparent huge pages; smaller
-// blocks, and every block on other systems, come from the global operator new.
-constexpr std::size_t kLargeBlockBytes = std::size_t{2} << 20;
+// blocks, and every block on other systems, come from the global operator new. The line is where
+// glibc's heap stops taking freed blocks back for reuse: below it, the buffers of one frame are
+// those the last frame freed, already faulted in; above it, every block is a fresh mapping either
+// way, which huge pages fault in far faster.
+constexpr std::size_t kLargeBlockBytes = std::size_t{32} << 20;
 
 // Returns at least `bytes` bytes aligned for any pixel type; throws std::bad_alloc on failure.
 void* allocatePixelBlock(std::size_t bytes);
