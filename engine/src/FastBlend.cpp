@@ -321,16 +321,18 @@ private:
     // (they belong to the previous pass). Bottom up, the rows are handed out and walked from the
     // last one.
     template <typename Body>
-    void eachRow(int32_t rows, size_t pixels, const Body& body, Order order = Order::TopDown) {
+    void eachRow(int32_t rows, size_t pixels, const Body& body, Order order = Order::TopDown,
+                 bool isLast = false) {
         for (MemberRows& member : memberRows) {
             member.forget();
         }
-        team.run(0, rows, grainFor(rows, pixels, team.size()),
-                 [&](unsigned member, int32_t firstRow, int32_t lastRow) {
-                     for (int32_t y = firstRow; y < lastRow; ++y) {
-                         body(memberRows[member], order == Order::TopDown ? y : rows - 1 - y);
-                     }
-                 });
+        const auto chunk = [&](unsigned member, int32_t firstRow, int32_t lastRow) {
+            for (int32_t y = firstRow; y < lastRow; ++y) {
+                body(memberRows[member], order == Order::TopDown ? y : rows - 1 - y);
+            }
+        };
+        const int32_t grain = grainFor(rows, pixels, team.size());
+        isLast ? team.runLast(0, rows, grain, chunk) : team.run(0, rows, grain, chunk);
     }
 
     const float* fullWeightRow(MemberRows& rows, int32_t y) const {
@@ -483,7 +485,7 @@ private:
                 FloatPixel* out = result.pixels.data() + pixelCount(full.width, y);
                 kernels.collapseRow(collapseRowOf(rows, 0, y, rowTapsOf(0, y), out), lastFinish);
             },
-            Order::BottomUp);
+            Order::BottomUp, true);
         return result;
     }
 

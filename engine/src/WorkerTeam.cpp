@@ -6,15 +6,16 @@
 
 namespace veldrin {
 
-WorkerTeam::WorkerTeam(unsigned memberCount) {
-    const unsigned helperCount = std::max(memberCount, 1u) - 1;
-    helpers.reserve(helperCount);
-    for (unsigned member = 1; member <= helperCount; ++member) {
-        try {
-            helpers.emplace_back(&WorkerTeam::helperLoop, this, member);
-        } catch (const std::system_error&) {
-            break; // out of threads: the members already started do the work
-        }
+WorkerTeam::WorkerTeam(unsigned memberCount) : helpers(std::max(memberCount, 1u) - 1) {
+    if (helpers.empty()) {
+        return;
+    }
+    // The first helper starts the others, so that the calling thread pays for one thread start
+    // and can begin the first pass while the rest come up.
+    try {
+        helpers.front() = std::thread(&WorkerTeam::startOthersThenHelp, this);
+    } catch (const std::system_error&) {
+        helpers.clear(); // out of threads: the calling thread does the work
     }
 }
 
@@ -24,17 +25,45 @@ WorkerTeam::~WorkerTeam() {
         stopping = true;
     }
     wake.notify_all();
+    if (helpers.empty()) {
+        return;
+    }
+    // The first helper is joined first: once it is gone, every thread it started is in its slot.
+    helpers.front().join();
     for (std::thread& helper : helpers) {
-        helper.join();
+        if (helper.joinable()) {
+            helper.join();
+        }
     }
 }
 
+void WorkerTeam::startOthersThenHelp() {
+    for (size_t slot = 1; slot < helpers.size(); ++slot) {
+        try {
+            helpers[slot] =
+                std::thread(&WorkerTeam::helperLoop, this, static_cast<unsigned>(slot) + 1);
+        } catch (const std::system_error&) {
+            break; // out of threads: the members already started do the work
+        }
+    }
+    helperLoop(1);
+}
+
 void WorkerTeam::run(int32_t begin, int32_t end, int32_t grain, const ChunkBody& work) {
+    share(begin, end, grain, work, false);
+}
+
+void WorkerTeam::runLast(int32_t begin, int32_t end, int32_t grain, const ChunkBody& work) {
+    share(begin, end, grain, work, true);
+}
+
+void WorkerTeam::share(int32_t begin, int32_t end, int32_t grain, const ChunkBody& work,
+                       bool isLast) {
     if (begin >= end) {
         return;
     }
     const int64_t step = std::max(grain, 1);
-    if (helpers.empty() || int64_t{end} - begin <= step) {
+    if (helpers.empty() || helpersGone || int64_t{end} - begin <= step) {
         for (int64_t first = begin; first < end; first += step) {
             work(0, static_cast<int32_t>(first),
                  static_cast<int32_t>(std::min(first + step, int64_t{end})));
@@ -49,6 +78,8 @@ void WorkerTeam::run(int32_t begin, int32_t end, int32_t grain, const ChunkBody&
         rangeEnd = end;
         chunkSize = step;
         nextChunk.store(begin, std::memory_order_relaxed);
+        lastPass = isLast;
+        helpersGone = isLast;
         ++generation;
     }
     wake.notify_all();
@@ -74,6 +105,7 @@ void WorkerTeam::takeChunks(unsigned member) {
 void WorkerTeam::helperLoop(unsigned member) {
     uint64_t seen = 0;
     for (;;) {
+        bool leaving = false;
         {
             std::unique_lock<std::mutex> lock(mutex);
             wake.wait(lock, [&] { return stopping || generation != seen; });
@@ -81,6 +113,7 @@ void WorkerTeam::helperLoop(unsigned member) {
                 return;
             }
             seen = generation;
+            leaving = lastPass;
             ++helpersActive;
         }
         takeChunks(member);
@@ -89,6 +122,9 @@ void WorkerTeam::helperLoop(unsigned member) {
             if (--helpersActive == 0) {
                 finished.notify_all();
             }
+        }
+        if (leaving) {
+            return;
         }
     }
 }

@@ -19,13 +19,15 @@ class WorkerTeam {
 public:
     using ChunkBody = std::function<void(unsigned member, int32_t first, int32_t last)>;
 
-    // Starts up to memberCount - 1 helpers (0 counts as 1); a helper the system refuses to start
-    // is left out and its share goes to the others.
+    // Starts up to memberCount - 1 helpers (0 counts as 1): the first one, which starts the rest
+    // while the calling thread goes on. A helper the system refuses to start is left out and its
+    // share goes to the others.
     explicit WorkerTeam(unsigned memberCount);
     ~WorkerTeam();
     WorkerTeam(const WorkerTeam&) = delete;
     WorkerTeam& operator=(const WorkerTeam&) = delete;
 
+    // The members a pass may be shared among, helpers still starting included.
     unsigned size() const { return static_cast<unsigned>(helpers.size()) + 1; }
 
     // Runs body over [begin, end) in consecutive chunks of at most `grain` indices, each taken by
@@ -35,8 +37,14 @@ public:
     // body must not throw.
     void run(int32_t begin, int32_t end, int32_t grain, const ChunkBody& body);
 
+    // run, after which the helpers leave at once instead of waiting for another pass, so that
+    // the destructor finds them gone; later passes run on the calling thread alone.
+    void runLast(int32_t begin, int32_t end, int32_t grain, const ChunkBody& body);
+
 private:
+    void startOthersThenHelp();
     void helperLoop(unsigned member);
+    void share(int32_t begin, int32_t end, int32_t grain, const ChunkBody& body, bool isLast);
     void takeChunks(unsigned member);
 
     std::mutex mutex;
@@ -45,6 +53,8 @@ private:
     uint64_t generation = 0;    // counts the passes handed out
     unsigned helpersActive = 0; // helpers that joined a pass and have not yet left it
     bool stopping = false;
+    bool lastPass = false; // the pass handed out is the last one the helpers take
+    bool helpersGone = false;
 
     const ChunkBody* body = nullptr;
     int64_t rangeEnd = 0;
