@@ -83,5 +83,31 @@ TEST(WorkerTeamConcurrency, PassesSeeTheirPredecessorsWrites) {
     }
 }
 
+// After the last shared pass the helpers are gone: a pass after it still covers every index, on
+// the calling thread alone.
+TEST(WorkerTeamConcurrency, PassesAfterTheLastRunOnTheCallingThread) {
+    WorkerTeam team(6);
+    std::vector<std::atomic<int>> hits(1000);
+    const auto count = [&](unsigned, int32_t first, int32_t last) {
+        for (int32_t i = first; i < last; ++i) {
+            hits[static_cast<size_t>(i)].fetch_add(1);
+        }
+    };
+    team.run(0, 1000, 7, count);
+    team.runLast(0, 1000, 7, count);
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<bool> onAnotherThread{false};
+    team.run(0, 1000, 7, [&](unsigned member, int32_t first, int32_t last) {
+        if (member != 0 || std::this_thread::get_id() != caller) {
+            onAnotherThread = true;
+        }
+        count(member, first, last);
+    });
+    EXPECT_FALSE(onAnotherThread);
+    for (size_t i = 0; i < hits.size(); ++i) {
+        ASSERT_EQ(hits[i].load(), 3) << "index " << i;
+    }
+}
+
 } // namespace
 } // namespace veldrin
