@@ -266,8 +266,7 @@ public:
 
     ImageBuffer run() {
         if (levelCount >= kFirstStoredLevel) {
-            halveToFirstStored();
-            for (int32_t k = kFirstStoredLevel; k < levelCount; ++k) {
+            for (int32_t k = kFirstStoredLevel - 1; k < levelCount; ++k) {
                 halveStored(k);
             }
             for (int32_t i = levelCount - 1; i >= kFirstStoredLevel; --i) {
@@ -436,31 +435,19 @@ private:
         }
     }
 
-    // The first stored level from the images, through rows of the levels between that are made
-    // and dropped on the way.
-    void halveToFirstStored() {
-        const int32_t k = kFirstStoredLevel;
-        const Level& fine = levels[static_cast<size_t>(k) - 1];
-        const Level& coarse = levels[static_cast<size_t>(k)];
-        const bool isTop = levelCount == k;
-        eachRow(
-            coarse.height, pixelCount(first.width, first.height), [&](MemberRows& rows, int32_t y) {
-                const GaussianRow row0 = gaussianRow(rows, k - 1, 2 * y);
-                const GaussianRow row1 = gaussianRow(rows, k - 1, secondSourceRow(y, fine.height));
-                halveInto(coarse, y, row0, row1, fine.width, isTop);
-            });
-    }
-
-    // Stored level k + 1 from stored level k.
+    // Stored level k + 1 from level k. From a level made row by row the pass makes it, and the
+    // levels under it, from the images on the way, so its work is that of the full-size frame.
     void halveStored(int32_t k) {
         const Level& fine = levels[static_cast<size_t>(k)];
         const Level& coarse = levels[static_cast<size_t>(k) + 1];
         const bool isTop = k + 1 == levelCount;
-        eachRow(
-            coarse.height, pixelCount(fine.width, fine.height), [&](MemberRows& rows, int32_t y) {
-                halveInto(coarse, y, gaussianRow(rows, k, 2 * y),
-                          gaussianRow(rows, k, secondSourceRow(y, fine.height)), fine.width, isTop);
-            });
+        const size_t work = k < kFirstStoredLevel ? pixelCount(first.width, first.height)
+                                                  : pixelCount(fine.width, fine.height);
+        eachRow(coarse.height, work, [&](MemberRows& rows, int32_t y) {
+            const GaussianRow row0 = gaussianRow(rows, k, 2 * y);
+            const GaussianRow row1 = gaussianRow(rows, k, secondSourceRow(y, fine.height));
+            halveInto(coarse, y, row0, row1, fine.width, isTop);
+        });
     }
 
     // The sum at stored level i from its bands and the sum at level i + 1.

@@ -27,6 +27,16 @@ FloatPixel mean4(const FloatPixel& a, const FloatPixel& b, const FloatPixel& c,
             (a.b + b.b + c.b + d.b) * 0.25f, (a.a + b.a + c.a + d.a) * 0.25f};
 }
 
+// The image is width x height with every pixel zero.
+void expectBlank(const ImageBuffer& image, int32_t width, int32_t height) {
+    EXPECT_EQ(image.width, width);
+    EXPECT_EQ(image.height, height);
+    ASSERT_EQ(image.pixels.size(), static_cast<size_t>(width) * height);
+    for (const FloatPixel& p : image.pixels) {
+        EXPECT_TRUE(sameBits(p, FloatPixel{}));
+    }
+}
+
 TEST(PyrDown, SizesTruncateAndNeverFallBelowOne) {
     struct Case {
         int32_t w, h, outW, outH;
@@ -69,13 +79,7 @@ TEST(PyrDown, ImageWithoutPixelsHalvesToABlankImage) {
     };
     for (const Case& c : {Case{0, 0, 1, 1}, Case{5, 0, 2, 1}, Case{0, 7, 1, 3}}) {
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
-        const ImageBuffer out = pyrDown(makeImage(c.w, c.h));
-        EXPECT_EQ(out.width, c.outW);
-        EXPECT_EQ(out.height, c.outH);
-        ASSERT_EQ(out.pixels.size(), static_cast<size_t>(c.outW) * c.outH);
-        for (const FloatPixel& p : out.pixels) {
-            EXPECT_TRUE(sameBits(p, FloatPixel{}));
-        }
+        expectBlank(pyrDown(makeImage(c.w, c.h)), c.outW, c.outH);
     }
 }
 
@@ -128,13 +132,7 @@ TEST(PyrUp, FromAnImageWithoutPixelsIsBlank) {
     };
     for (const Case& c : {Case{0, 0, 4, 3}, Case{0, 4, 2, 2}, Case{6, 0, 1, 1}}) {
         SCOPED_TRACE(testing::Message() << c.inW << "x" << c.inH << " -> " << c.w << "x" << c.h);
-        const ImageBuffer out = pyrUp(makeImage(c.inW, c.inH), c.w, c.h);
-        EXPECT_EQ(out.width, c.w);
-        EXPECT_EQ(out.height, c.h);
-        ASSERT_EQ(out.pixels.size(), static_cast<size_t>(c.w) * c.h);
-        for (const FloatPixel& p : out.pixels) {
-            EXPECT_TRUE(sameBits(p, FloatPixel{}));
-        }
+        expectBlank(pyrUp(makeImage(c.inW, c.inH), c.w, c.h), c.w, c.h);
     }
 }
 
@@ -159,13 +157,7 @@ TEST(ResampleTo, EmptySidesGiveBlankBuffers) {
     for (const Case& c : {Case{8, 8, 0, 5, 0, 5}, Case{0, 0, 4, 3, 4, 3}, Case{8, 8, -2, 3, 0, 3},
                           Case{5, 0, 2, 2, 2, 2}}) {
         SCOPED_TRACE(testing::Message() << c.inW << "x" << c.inH << " -> " << c.w << "x" << c.h);
-        const ImageBuffer out = resampleTo(makeRamp(c.inW, c.inH), c.w, c.h);
-        EXPECT_EQ(out.width, c.outW);
-        EXPECT_EQ(out.height, c.outH);
-        ASSERT_EQ(out.pixels.size(), static_cast<size_t>(c.outW) * c.outH);
-        for (const FloatPixel& p : out.pixels) {
-            EXPECT_TRUE(sameBits(p, FloatPixel{}));
-        }
+        expectBlank(resampleTo(makeRamp(c.inW, c.inH), c.w, c.h), c.outW, c.outH);
     }
 }
 
