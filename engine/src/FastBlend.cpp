@@ -13,6 +13,7 @@
 #include "WeightRows.h"
 #include "WorkerTeam.h"
 #include "veldrin/Blend.h"
+#include "veldrin/ParallelFor.h"
 
 #include <algorithm>
 #include <array>
@@ -107,8 +108,8 @@ int32_t grainFor(int32_t rows, size_t pixels, unsigned members) {
     if (pixels < kSmallPassPixels || members <= 1) {
         return std::max(rows, 1);
     }
-    const int32_t chunks = static_cast<int32_t>(members) * kChunksPerMember;
-    return std::max(1, rows / chunks);
+    const int64_t chunks = int64_t{members} * kChunksPerMember;
+    return static_cast<int32_t>(std::max<int64_t>(1, rows / chunks));
 }
 
 constexpr size_t kCacheLine = 64;
@@ -249,7 +250,7 @@ public:
           levels(static_cast<size_t>(levelCount) + 1),
           members(pixelCount(first.width, first.height) < kSmallPassPixels
                       ? 1
-                      : std::max(memberCount, 1u)),
+                      : teamSizeFor(memberCount, firstImage.height)),
           block(layOut()), team(members) {
         placeLevels();
         unsigned char* rows = block.bytes() + memberRowsOffset;
@@ -495,19 +496,27 @@ private:
 
 } // namespace
 
+unsigned teamSizeFor(unsigned requested, int32_t rows) {
+    const auto byWork = static_cast<unsigned>(std::max(1, rows / kChunksPerMember));
+    return std::min({std::max(requested, 1u), byWork, kMaxWorkers});
+}
+
 ImageBuffer copyImage(const ImageBuffer& image, unsigned memberCount) {
     const size_t count = image.pixels.size();
-    if (count < kSmallPassPixels || memberCount <= 1) {
+    const unsigned members = teamSizeFor(memberCount, image.height);
+    if (count < kSmallPassPixels || members <= 1) {
         return image;
     }
     ImageBuffer copy = imageForOverwrite(image.width, image.height);
-    const auto total = static_cast<int32_t>(count);
-    WorkerTeam team(memberCount);
-    team.run(0, total,
-             std::max<int32_t>(1, total / static_cast<int32_t>(team.size() * kChunksPerMember)),
+    const auto width = static_cast<size_t>(image.width);
+    const FloatPixel* from = image.pixels.data();
+    FloatPixel* to = copy.pixels.data();
+    WorkerTeam team(members);
+    team.run(0, image.height, grainFor(image.height, count, team.size()),
              [&](unsigned, int32_t first, int32_t last) {
-                 std::copy(image.pixels.begin() + first, image.pixels.begin() + last,
-                           copy.pixels.begin() + first);
+                 std::copy(from + static_cast<size_t>(first) * width,
+                           from + static_cast<size_t>(last) * width,
+                           to + static_cast<size_t>(first) * width);
              });
     return copy;
 }

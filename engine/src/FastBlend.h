@@ -5,11 +5,13 @@
 #include "veldrin/BlendSettings.h"
 #include "veldrin/ImageBuffer.h"
 
+#include <cstdint>
+
 namespace veldrin {
 
 // Blends two images of one size (first non-empty, transition amount above 0, no early return
-// due) with memberCount threads, the calling one included, and the widest passes built for a
-// supported instruction set.
+// due) with up to memberCount threads (teamSizeFor the height), the calling one included, and the
+// widest passes built for a supported instruction set.
 ImageBuffer blendLaplacianFused(const ImageBuffer& first, const ImageBuffer& second,
                                 const LTParams& params, bool is32f, unsigned memberCount,
                                 InstructionSet instructionSet);
@@ -20,7 +22,13 @@ ImageBuffer blendLaplacianUsing(const ImageBuffer& first, const ImageBuffer& sec
                                 const LTParams& params, bool is32f, unsigned threadCount,
                                 InstructionSet instructionSet);
 
-// An exact copy of the image (pixels, width and height), large ones copied by memberCount threads.
+// An exact copy of the image (pixels, width and height), large ones copied by up to memberCount
+// threads.
 ImageBuffer copyImage(const ImageBuffer& image, unsigned memberCount);
+
+// The members a team gets for passes of at most `rows` rows when `requested` are asked for (0
+// counts as 1): each member is meant to take several chunks of a pass, so members beyond that
+// would find no work; and never more than kMaxWorkers.
+unsigned teamSizeFor(unsigned requested, int32_t rows);
 
 } // namespace veldrin

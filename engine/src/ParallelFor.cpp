@@ -4,6 +4,8 @@
 #include "UsableCpus.h"
 
 #include <algorithm>
+#include <exception>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -55,20 +57,42 @@ std::vector<Slice> sliceRange(int32_t begin, int32_t end, unsigned threadCount) 
 void parallel_for(int32_t begin, int32_t end, const RangeBody& body, unsigned threadCount,
                   ThreadLauncher launch) {
     const std::vector<Slice> slices = sliceRange(begin, end, threadCount);
-    std::vector<std::thread> workers;
-    workers.reserve(slices.size());
-    const JoinAll joinAll(workers);
+    // Each worker keeps what its slice threw: an exception leaving a thread ends the process,
+    // which for a plug-in is the host's.
+    std::vector<std::exception_ptr> failures(slices.size());
     std::vector<Slice> refused;
-    for (const Slice& slice : slices) {
-        try {
-            workers.push_back(launch([body, slice] { body(slice.first, slice.last); }));
-        } catch (const std::system_error&) {
-            // The system is out of threads: keep the frame going on the caller's thread.
-            refused.push_back(slice);
+    refused.reserve(slices.size());
+    {
+        std::vector<std::thread> workers;
+        workers.reserve(slices.size());
+        const JoinAll joinAll(workers);
+        for (size_t i = 0; i < slices.size(); ++i) {
+            const Slice slice = slices[i];
+            std::exception_ptr* failure = &failures[i];
+            // A thread start fails by the system's refusal or for want of memory; either way the
+            // frame goes on, the slice run on the caller's thread.
+            try {
+                workers.push_back(launch([body, slice, failure] {
+                    try {
+                        body(slice.first, slice.last);
+                    } catch (...) {
+                        *failure = std::current_exception();
+                    }
+                }));
+            } catch (const std::system_error&) {
+                refused.push_back(slice);
+            } catch (const std::bad_alloc&) {
+                refused.push_back(slice);
+            }
+        }
+        for (const Slice& slice : refused) {
+            body(slice.first, slice.last);
         }
     }
-    for (const Slice& slice : refused) {
-        body(slice.first, slice.last);
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
     }
 }
 

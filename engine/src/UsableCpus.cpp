@@ -1,5 +1,8 @@
-// usableCpuCount: the affinity mask where the system has one, the hardware count otherwise.
+// usableCpuCount: the affinity mask where the system has one, the hardware count otherwise, and
+// no more than a cgroup CPU quota allows.
 #include "UsableCpus.h"
+
+#include "CpuQuota.h"
 
 #include <thread>
 
@@ -16,8 +19,8 @@ namespace {
 
 #if defined(__linux__)
 
-// Under taskset, a container's CPU quota or a host that pins its render threads, the affinity
-// mask is smaller than the machine. The mask is grown until it holds every CPU the kernel knows.
+// Under taskset, a container's cpuset or a host that pins its render threads, the affinity mask is
+// smaller than the machine. The mask is grown until it holds every CPU the kernel knows.
 unsigned affinityCpuCount() {
     for (int cpus = 1024; cpus <= (1 << 20); cpus *= 2) {
         cpu_set_t* set = CPU_ALLOC(cpus);
@@ -65,9 +68,13 @@ unsigned affinityCpuCount() {
 
 } // namespace
 
+// A CPU quota (docker --cpus, Kubernetes CPU limits, systemd's CPUQuota=) leaves the affinity mask
+// whole: more threads than the quota allows only get throttled in bursts.
 unsigned usableCpuCount() {
     const unsigned affinity = affinityCpuCount();
-    return affinity > 0 ? affinity : std::thread::hardware_concurrency();
+    const unsigned cpus = affinity > 0 ? affinity : std::thread::hardware_concurrency();
+    const unsigned quota = cgroupCpuLimit();
+    return quota > 0 && (cpus == 0 || quota < cpus) ? quota : cpus;
 }
 
 } // namespace veldrin

@@ -1,21 +1,30 @@
 // WorkerTeam: one mutex hands each pass to the helpers; chunks are shared out through a counter.
 #include "WorkerTeam.h"
 
+#include "veldrin/ParallelFor.h"
+
 #include <algorithm>
+#include <new>
 #include <system_error>
+#include <utility>
 
 namespace veldrin {
 
-WorkerTeam::WorkerTeam(unsigned memberCount) : helpers(std::max(memberCount, 1u) - 1) {
+WorkerTeam::WorkerTeam(unsigned memberCount)
+    : helpers(std::clamp(memberCount, 1u, kMaxWorkers) - 1) {
     if (helpers.empty()) {
         return;
     }
     // The first helper starts the others, so that the calling thread pays for one thread start
-    // and can begin the first pass while the rest come up.
+    // and can begin the first pass while the rest come up. A thread start fails by the system's
+    // refusal or for want of memory for the thread's state; either way the calling thread does
+    // the work.
     try {
         helpers.front() = std::thread(&WorkerTeam::startOthersThenHelp, this);
     } catch (const std::system_error&) {
-        helpers.clear(); // out of threads: the calling thread does the work
+        helpers.clear();
+    } catch (const std::bad_alloc&) {
+        helpers.clear();
     }
 }
 
@@ -37,16 +46,25 @@ WorkerTeam::~WorkerTeam() {
     }
 }
 
+// A failed start must not leave this thread: the exception would end the host's process. The
+// members already started do the work.
 void WorkerTeam::startOthersThenHelp() {
-    for (size_t slot = 1; slot < helpers.size(); ++slot) {
+    for (size_t slot = 1; slot < helpers.size() && !isStopping(); ++slot) {
         try {
             helpers[slot] =
                 std::thread(&WorkerTeam::helperLoop, this, static_cast<unsigned>(slot) + 1);
         } catch (const std::system_error&) {
-            break; // out of threads: the members already started do the work
+            break;
+        } catch (const std::bad_alloc&) {
+            break;
         }
     }
     helperLoop(1);
+}
+
+bool WorkerTeam::isStopping() {
+    const std::lock_guard<std::mutex> lock(mutex);
+    return stopping;
 }
 
 void WorkerTeam::run(int32_t begin, int32_t end, int32_t grain, const ChunkBody& work) {
@@ -83,12 +101,17 @@ void WorkerTeam::share(int32_t begin, int32_t end, int32_t grain, const ChunkBod
         ++generation;
     }
     wake.notify_all();
-    takeChunks(0);
+    takeChunksOrRecordFailure(0);
     // Every chunk is taken; the ones not run here belong to helpers that joined the pass. Helpers
     // still asleep have none, so the pass does not wait for them.
     std::unique_lock<std::mutex> lock(mutex);
     finished.wait(lock, [this] { return helpersActive == 0; });
     body = nullptr;
+    if (failure) {
+        const std::exception_ptr thrown = std::exchange(failure, nullptr);
+        lock.unlock();
+        std::rethrow_exception(thrown);
+    }
 }
 
 void WorkerTeam::takeChunks(unsigned member) {
@@ -99,6 +122,20 @@ void WorkerTeam::takeChunks(unsigned member) {
         }
         const int64_t last = std::min(first + chunkSize, rangeEnd);
         (*body)(member, static_cast<int32_t>(first), static_cast<int32_t>(last));
+    }
+}
+
+// Nothing may leave a helper's thread, and the caller must not leave the pass while members still
+// run its body: the first failure is kept for the caller and the chunks not yet taken are dropped.
+void WorkerTeam::takeChunksOrRecordFailure(unsigned member) {
+    try {
+        takeChunks(member);
+    } catch (...) {
+        nextChunk.store(rangeEnd, std::memory_order_relaxed);
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (!failure) {
+            failure = std::current_exception();
+        }
     }
 }
 
@@ -116,7 +153,7 @@ void WorkerTeam::helperLoop(unsigned member) {
             leaving = lastPass;
             ++helpersActive;
         }
-        takeChunks(member);
+        takeChunksOrRecordFailure(member);
         {
             const std::lock_guard<std::mutex> lock(mutex);
             if (--helpersActive == 0) {

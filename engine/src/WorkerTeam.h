@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -19,9 +20,10 @@ class WorkerTeam {
 public:
     using ChunkBody = std::function<void(unsigned member, int32_t first, int32_t last)>;
 
-    // Starts up to memberCount - 1 helpers (0 counts as 1): the first one, which starts the rest
-    // while the calling thread goes on. A helper the system refuses to start is left out and its
-    // share goes to the others.
+    // Starts up to memberCount - 1 helpers (0 counts as 1, and at most kMaxWorkers members): the
+    // first one, which starts the rest while the calling thread goes on. A helper that cannot be
+    // started, for want of threads or of memory, is left out and its share goes to the others; a
+    // team that is being destroyed starts no more.
     explicit WorkerTeam(unsigned memberCount);
     ~WorkerTeam();
     WorkerTeam(const WorkerTeam&) = delete;
@@ -34,7 +36,8 @@ public:
     // whichever member is free, and returns when all are done, without waiting for helpers that
     // the system has not yet woken (on a busy machine they would hold up every pass). A range of
     // one chunk, and every range of a team without helpers, runs on the calling thread alone.
-    // body must not throw.
+    // Should body throw, on any member, the pass still waits for the chunks already begun and the
+    // first exception is rethrown here; the chunks left undone are skipped.
     void run(int32_t begin, int32_t end, int32_t grain, const ChunkBody& body);
 
     // run, after which the helpers leave at once instead of waiting for another pass, so that
@@ -43,9 +46,11 @@ public:
 
 private:
     void startOthersThenHelp();
+    bool isStopping();
     void helperLoop(unsigned member);
     void share(int32_t begin, int32_t end, int32_t grain, const ChunkBody& body, bool isLast);
     void takeChunks(unsigned member);
+    void takeChunksOrRecordFailure(unsigned member);
 
     std::mutex mutex;
     std::condition_variable wake;
@@ -55,6 +60,7 @@ private:
     bool stopping = false;
     bool lastPass = false; // the pass handed out is the last one the helpers take
     bool helpersGone = false;
+    std::exception_ptr failure; // the first exception a chunk of this pass threw
 
     const ChunkBody* body = nullptr;
     int64_t rangeEnd = 0;

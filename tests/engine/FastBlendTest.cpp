@@ -6,6 +6,7 @@
 #include "InstructionSet.h"
 #include "TestImages.h"
 #include "UsableCpus.h"
+#include "veldrin/ParallelFor.h"
 
 #include <gtest/gtest.h>
 
@@ -240,7 +241,7 @@ TEST_P(FastBlend, MatchesTheReferenceOnAFullHdFrameForAnyThreadCount) {
         params.smoothness = 0.7f;
         params.pyramidLevels = c.levels;
         const ImageBuffer expected = blendLaplacianReference(a, b, params, false);
-        for (unsigned threads : {0u, 1u, 3u, 8u}) {
+        for (unsigned threads : {0u, 1u, 3u, 8u, 100000u}) {
             SCOPED_TRACE(testing::Message() << c.levels << " levels, " << threads << " threads");
             ASSERT_TRUE(sameResult(expected, blend(a, b, params, false, threads)));
         }
@@ -314,6 +315,49 @@ TEST_P(FastBlendConcurrency, ResultsDoNotDependOnTheWorkerCount) {
             SCOPED_TRACE(testing::Message() << c.what << ", " << threads << " threads");
             ASSERT_TRUE(sameResult(expected, blend(a, b, params, false, threads)));
         }
+    }
+}
+
+// blendLaplacian's thread count is the caller's to give: any count, however far above the work,
+// gets a team that the work can use and the same result, on the blend's road and the copy's.
+TEST_P(FastBlendConcurrency, HugeThreadCountsGiveTheReferenceResult) {
+    for (const Size size : {Size{256, 256}, Size{1920, 1080}}) {
+        const ImageBuffer a = makeRandom(size.width, size.height, 31);
+        const ImageBuffer b = makeRandom(size.width, size.height, 32);
+        for (float transition : {0.6f, 0.0f}) {
+            LTParams params;
+            params.transitionAmount = transition;
+            params.direction = GradientDirection::Left;
+            const ImageBuffer expected = blendLaplacianReference(a, b, params, false);
+            for (unsigned threads : {100000u, std::numeric_limits<unsigned>::max()}) {
+                SCOPED_TRACE(testing::Message()
+                             << size.width << " x " << size.height << ", transition " << transition
+                             << ", " << threads << " threads");
+                ASSERT_TRUE(sameResult(expected, blend(a, b, params, false, threads)));
+            }
+        }
+    }
+}
+
+TEST(FastBlendTeamSize, FollowsTheRequestUpToWhatThePassesCanUse) {
+    struct Case {
+        unsigned requested;
+        int32_t rows;
+        unsigned expected;
+    };
+    const Case cases[] = {
+        {8, 1080, 8},
+        {0, 1080, 1},
+        {1, 1080, 1},
+        {100000, 1080, 180}, // six chunks a member
+        {std::numeric_limits<unsigned>::max(), 256, 42},
+        {std::numeric_limits<unsigned>::max(), std::numeric_limits<int32_t>::max(), kMaxWorkers},
+        {8, 5, 1},
+        {8, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.requested << " requested, " << c.rows << " rows");
+        EXPECT_EQ(teamSizeFor(c.requested, c.rows), c.expected);
     }
 }
 

@@ -1,15 +1,26 @@
 // usableCpuCount, and parallel_for's default worker count, follow the CPUs the process may use.
 #include "UsableCpus.h"
 
+#include "CpuQuota.h"
+#include "TestImages.h"
+#include "veldrin/Blend.h"
 #include "veldrin/ParallelFor.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #if defined(__linux__)
+#include <dirent.h>
 #include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #elif defined(_WIN32)
 #include <windows.h>
 #endif
@@ -79,6 +90,115 @@ TEST(UsableCpus, FollowTheAffinityMask) {
     EXPECT_EQ(seen.cpus, 1u);
     EXPECT_EQ(seen.slices, 1);
 }
+
+#if defined(__linux__)
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool writeFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path);
+    out << text;
+    out.close();
+    return !out.fail();
+}
+
+// A cgroup of the test's own below the process's cpu cgroup, with a CPU quota: the process moves
+// in while it lives, then back, and the group is removed. Making one takes root and a v1 cpu
+// hierarchy or a v2 group whose controllers are delegated.
+class QuotaGroup {
+public:
+    explicit QuotaGroup(int cpus) {
+        const std::string pid = std::to_string(getpid());
+        for (const CgroupCpuFolder& folder :
+             cpuCgroupFolders(readFile("/proc/self/cgroup"), readFile("/proc/self/mountinfo"))) {
+            const std::string group = folder.path + "/veldrin-quota-test-" + pid;
+            if (mkdir(group.c_str(), 0755) != 0) {
+                continue;
+            }
+            const std::string period = "100000";
+            const std::string quota = std::to_string(cpus * 100000);
+            const bool limited = folder.v2 ? writeFile(group + "/cpu.max", quota + " " + period)
+                                           : writeFile(group + "/cpu.cfs_period_us", period) &&
+                                                 writeFile(group + "/cpu.cfs_quota_us", quota);
+            if (limited && writeFile(group + "/cgroup.procs", pid)) {
+                home = folder.path;
+                path = group;
+                return;
+            }
+            rmdir(group.c_str());
+        }
+    }
+    ~QuotaGroup() {
+        if (!path.empty()) {
+            writeFile(home + "/cgroup.procs", std::to_string(getpid()));
+            rmdir(path.c_str());
+        }
+    }
+    QuotaGroup(const QuotaGroup&) = delete;
+    QuotaGroup& operator=(const QuotaGroup&) = delete;
+
+    bool entered() const { return !path.empty(); }
+
+private:
+    std::string home;
+    std::string path;
+};
+
+int threadsOfThisProcess() {
+    int count = 0;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (const dirent* entry = readdir(tasks)) {
+            count += entry->d_name[0] != '.' ? 1 : 0;
+        }
+        closedir(tasks);
+    }
+    return count;
+}
+
+// A CPU quota leaves the affinity mask whole; the default thread count follows the quota, and a
+// default full-HD blend runs as the caller and one helper under a two-CPU quota.
+TEST(UsableCpus, FollowTheCgroupCpuQuota) {
+    const unsigned unlimited = usableCpuCount();
+    const ImageBuffer a = test::makeRandom(1920, 1080, 1);
+    const ImageBuffer b = test::makeRandom(1920, 1080, 2);
+    LTParams params;
+    params.direction = GradientDirection::Right;
+    const ImageBuffer expected = blendLaplacianReference(a, b, params, false);
+
+    const QuotaGroup group(2);
+    if (!group.entered()) {
+        GTEST_SKIP() << "no cgroup with a CPU quota can be made here";
+    }
+    // A thread of its own, since each thread finds its cgroup once.
+    Observed seen;
+    ImageBuffer result;
+    std::atomic<bool> done{false};
+    std::thread renderer([&] {
+        seen = observe();
+        result = blendLaplacian(a, b, params, false);
+        done = true;
+    });
+    int mostThreads = 0;
+    while (!done) {
+        mostThreads = std::max(mostThreads, threadsOfThisProcess());
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    renderer.join();
+    const unsigned expectedCpus = std::min(unlimited, 2u);
+    EXPECT_EQ(seen.cpus, expectedCpus);
+    EXPECT_EQ(seen.slices, static_cast<int>(expectedCpus));
+    // This thread and the renderer, then the blend's helpers.
+    EXPECT_LE(mostThreads - 2, static_cast<int>(expectedCpus) - 1);
+    ASSERT_EQ(result.pixels.size(), expected.pixels.size());
+    EXPECT_TRUE(
+        std::equal(expected.pixels.begin(), expected.pixels.end(), result.pixels.begin(),
+                   [](const FloatPixel& e, const FloatPixel& r) { return test::sameBits(e, r); }));
+}
+
+#endif
 
 } // namespace
 } // namespace veldrin

@@ -14,8 +14,9 @@
 //   function on different data.
 // - Arithmetic is single precision in the order each function documents (no contraction, no
 //   fast-math), except the affine warp's positions and coverage, which are double precision.
-// - Failures leave only as the standard library's allocation and length errors; a worker thread
-//   the system refuses to start has its slice run on the calling thread instead.
+// - Failures leave only as the standard library's allocation and length errors, always on the
+//   calling thread once every worker has finished; a worker thread that cannot be started, for
+//   want of threads or of memory, has its share run by the threads that did start.
 #pragma once
 
 #include "veldrin/Blend.h"

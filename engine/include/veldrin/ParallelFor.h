@@ -12,7 +12,8 @@ using RangeBody = std::function<void(int32_t first, int32_t last)>;
 
 // Runs body over [begin, end) split into one contiguous slice per CPU the process may run on (at
 // least one, at most one per index), each slice on a fresh thread; the remainder goes to the last
-// slice. Returns once every worker has been joined. An empty or reversed range calls nothing.
+// slice. Returns once every worker has been joined; should body throw in a slice, the first such
+// exception is rethrown then. An empty or reversed range calls nothing.
 void parallel_for(int32_t begin, int32_t end, const RangeBody& body);
 
 // The same with the worker count given instead of read from the system; 0 counts as 1.
@@ -32,7 +33,8 @@ struct Slice {
 // worker, at most one per index and at most kMaxWorkers.
 std::vector<Slice> sliceRange(int32_t begin, int32_t end, unsigned threadCount);
 
-// Starts one worker thread; throws std::system_error when the system refuses.
+// Starts one worker thread; throws std::system_error when the system refuses, std::bad_alloc when
+// memory for the thread's state is lacking.
 using ThreadLauncher = std::thread (*)(std::function<void()> work);
 
 // parallel_for with the thread start replaced, so that tests can refuse threads. A slice whose
