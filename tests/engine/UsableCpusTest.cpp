@@ -172,12 +172,14 @@ TEST(UsableCpus, FollowTheCgroupCpuQuota) {
     if (!group.entered()) {
         GTEST_SKIP() << "no cgroup with a CPU quota can be made here";
     }
-    // A thread of its own, since each thread finds its cgroup once.
+    // Threads of their own, since each thread finds its cgroup once.
     Observed seen;
+    std::thread([&] { seen = observe(); }).join();
+    // A joined thread may still be listed for a moment; the count below is the blend's alone.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ImageBuffer result;
     std::atomic<bool> done{false};
     std::thread renderer([&] {
-        seen = observe();
         result = blendLaplacian(a, b, params, false);
         done = true;
     });
