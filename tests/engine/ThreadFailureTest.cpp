@@ -21,18 +21,7 @@ namespace {
 
 using test::AllocationFailsOffThisThread;
 using test::makeRandom;
-
-bool sameImage(const ImageBuffer& expected, const ImageBuffer& actual) {
-    if (expected.width != actual.width || expected.height != actual.height) {
-        return false;
-    }
-    for (size_t i = 0; i < expected.pixels.size(); ++i) {
-        if (!test::sameBits(expected.pixels[i], actual.pixels[i])) {
-            return false;
-        }
-    }
-    return true;
-}
+using test::sameImage;
 
 // The fused road's first helper starts the others: with no memory on any thread but the caller's,
 // it starts none, and the caller and that helper do the frame. The reference road may instead
