@@ -16,8 +16,8 @@ using rendertest::ScratchFolder;
 
 constexpr const char* kKeep = "an older output the failed run must leave alone";
 
-// A folder with good inputs a.png and b.png, an existing out.png, an unreadable bad.png, and a
-// bundle folder whose binary is no library.
+// A folder with good inputs a.png and b.png, an existing out.png, an unreadable bad.png, a TIFF
+// that OpenImageIO cannot decode, and a bundle folder whose binary is no library.
 class RenderToolErrors : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -25,6 +25,10 @@ protected:
         rendertest::writeFile(folder / "b.png", rendertest::testPicture(12, 10, Depth::Byte, 2));
         rendertest::writeBytes(folder / "bad.png", "\x89PNG\r\n\x1a\n but not really");
         rendertest::writeBytes(folder / "out.png", kKeep);
+        rendertest::TiffLayout tiles;
+        tiles.tileSize = 16;
+        rendertest::writeDoubleTiff(folder / "tiled64.tif",
+                                    rendertest::testPicture(12, 10, Depth::Float, 3), tiles);
         const std::string broken = folder / "Broken.ofx.bundle/Contents/Linux-x86-64";
         ASSERT_EQ(std::system(("mkdir -p '" + broken + "'").c_str()), 0);
         rendertest::writeBytes(broken + "/Broken.ofx", "not a shared object");
@@ -61,6 +65,9 @@ TEST_F(RenderToolErrors, EachBadInputGetsAClearOneLineMessage) {
         {"missing target", {a, folder / "none.png", out}, "No such file"},
         {"unreadable source", {folder / "bad.png", b, out}, "cannot read '"},
         {"folder as source", {folder.path(), b, out}, "it is a folder"},
+        {"TIFF of 64-bit channels in tiles",
+         {a, folder / "tiled64.tif", out},
+         "cannot decode the tiles of a TIFF of 64-bit channels"},
         {"unknown parameter", {"-s", "opacity=50", a, b, out}, "has no parameter 'opacity'"},
         {"blend-only parameter on the transition",
          {"-e", "transition", "-s", "swap=on", a, b, out},

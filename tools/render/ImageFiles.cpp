@@ -100,6 +100,15 @@ void expandRow(const T* in, int width, int channels, const int color[3], int alp
     }
 }
 
+// OpenImageIO 2.4.7's TIFF reader hands out 64-bit channels only from reads of whole strips: a
+// scanline read that begins or ends inside a strip, and any read of tiles, leaves the caller's
+// buffer unwritten and reports success.
+bool isTiffOf64BitChannels(const OIIO::ImageInput& input, const OIIO::ImageSpec& header) {
+    return std::strcmp(input.format_name(), "tiff") == 0 &&
+           header.get_int_attribute("oiio:BitsPerSample",
+                                    8 * static_cast<int>(header.format.size())) > 32;
+}
+
 // libpng prints its errors on standard error before OpenImageIO reports them; our own message
 // says the same in one line, so standard error is closed to the libraries while they work.
 class QuietStandardError {
@@ -167,6 +176,11 @@ InputFile::InputFile(const std::string& path) : impl(std::make_unique<Impl>()) {
         throw ToolError("cannot read '" + path + "': " + std::to_string(header.width) + " x " +
                         std::to_string(header.height) + " pixels is too large");
     }
+    if (header.tile_width > 0 && isTiffOf64BitChannels(*impl->input, header)) {
+        throw ToolError("cannot read '" + path +
+                        "': OpenImageIO cannot decode the tiles of a TIFF of 64-bit channels; "
+                        "store it in strips or as float");
+    }
 }
 
 InputFile::~InputFile() = default;
@@ -227,13 +241,21 @@ std::shared_ptr<ofxhost::HostImage> InputFile::read(Depth depth) {
     auto image = std::make_shared<ofxhost::HostImage>(layout);
 
     // Decoded a band of rows at a time straight into the image, so nothing picture-sized is
-    // filled before the file has shown its pixels. Tiled files are read in whole rows of tiles:
-    // OpenImageIO 2.4 divides by zero reading them by scanlines.
+    // filled before the file has shown its pixels. A band holds whole units of decoding: rows of
+    // tiles for tiled files (OpenImageIO 2.4 divides by zero reading them by scanlines), strips
+    // for TIFFs of 64-bit channels (whole when the strip's height is unknown), else rows.
     const bool tiled = header.tile_width > 0;
     const size_t fileRow = static_cast<size_t>(width) * channels * type.size();
-    const size_t tileRows = tiled ? static_cast<size_t>(std::max(header.tile_height, 1)) : 1;
-    const size_t tilesPerBand = std::max<size_t>(1, kBandBytes / (fileRow * tileRows));
-    const int bandRows = static_cast<int>(std::min<size_t>(tileRows * tilesPerBand, height));
+    int unitHeight = 1;
+    if (tiled) {
+        unitHeight = header.tile_height;
+    } else if (isTiffOf64BitChannels(*impl->input, header)) {
+        unitHeight = header.get_int_attribute("tiff:RowsPerStrip", height);
+    }
+    const size_t unitRows =
+        unitHeight > 0 && unitHeight < height ? static_cast<size_t>(unitHeight) : height;
+    const size_t unitsPerBand = std::max<size_t>(1, kBandBytes / (fileRow * unitRows));
+    const int bandRows = static_cast<int>(std::min<size_t>(unitRows * unitsPerBand, height));
     std::unique_ptr<unsigned char[]> band(new unsigned char[fileRow * bandRows]);
     const QuietStandardError quiet;
     for (int first = 0; first < height; first += bandRows) {
