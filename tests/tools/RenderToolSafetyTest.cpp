@@ -100,11 +100,15 @@ std::string pngWithoutPixels(uint32_t size) {
            pngChunk("IDAT", emptyStream) + pngChunk("IEND", "");
 }
 
-// The tool run with file writes limited to `blocks` of 512 bytes and SIGXFSZ ignored, so a write
-// past the limit fails with EFBIG as on a full disk.
-rendertest::RunResult runWithFileSizeLimit(int blocks, const std::vector<std::string>& args) {
-    std::vector<std::string> shellArgs = {"-c", "trap '' XFSZ; ulimit -f \"$0\"; exec \"$@\"",
-                                          std::to_string(blocks), VELDRIN_RENDER_TOOL};
+// The tool run with file writes limited to `blocks` of 512 bytes, as a shell's "ulimit -f" does,
+// with SIGXFSZ at its default or ignored on entry; either way a write past the limit must fail
+// with EFBIG as on a full disk.
+rendertest::RunResult runWithFileSizeLimit(int blocks, bool signalIgnored,
+                                           const std::vector<std::string>& args) {
+    const std::string script =
+        std::string(signalIgnored ? "trap '' XFSZ; " : "") + "ulimit -f \"$0\"; exec \"$@\"";
+    std::vector<std::string> shellArgs = {"-c", script, std::to_string(blocks),
+                                          VELDRIN_RENDER_TOOL};
     shellArgs.insert(shellArgs.end(), args.begin(), args.end());
     return rendertest::runTool(shellArgs, {}, false, "/bin/sh");
 }
@@ -146,6 +150,7 @@ TEST_F(RenderToolSafety, EachUnsafeRunFailsInOneLineAndChangesNoFile) {
         std::string message;
         int fileSizeBlocks;              // 0: no limit
         std::vector<std::string> absent; // final names that must not exist afterwards
+        bool limitSignalIgnored = true;  // SIGXFSZ ignored on entry, else at its default
     };
     const Case cases[] = {
         {"output is the source", {a, nopixels, a}, "it is the input '", 0, {}},
@@ -196,6 +201,19 @@ TEST_F(RenderToolSafety, EachUnsafeRunFailsInOneLineAndChangesNoFile) {
          "File too large",
          1,
          {folder / "full.0000.png", folder / "full.0001.png", folder / "full.0002.png"}},
+        {"PNG over a shell's file size limit", {a, b, out}, "File too large", 8, {out}, false},
+        {"TIFF over a shell's file size limit",
+         {a, b, folder / "out.tif"},
+         "cannot write '",
+         8,
+         {folder / "out.tif"},
+         false},
+        {"OpenEXR over a shell's file size limit",
+         {a, b, folder / "out.exr"},
+         "cannot write '",
+         8,
+         {folder / "out.exr"},
+         false},
         {"header declaring more pixels than memory holds",
          {folder / "huge.png", b, out},
          "46340 x 46340 pixels need about",
@@ -224,10 +242,12 @@ TEST_F(RenderToolSafety, EachUnsafeRunFailsInOneLineAndChangesNoFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto before = snapshot(folder.path());
-        const rendertest::RunResult run = c.fileSizeBlocks > 0
-                                              ? runWithFileSizeLimit(c.fileSizeBlocks, c.args)
-                                              : rendertest::runTool(c.args);
+        const rendertest::RunResult run =
+            c.fileSizeBlocks > 0
+                ? runWithFileSizeLimit(c.fileSizeBlocks, c.limitSignalIgnored, c.args)
+                : rendertest::runTool(c.args);
         EXPECT_NE(run.exitCode, 0);
+        EXPECT_LT(run.exitCode, 128); // not ended by a signal
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err.rfind("veldrin-render: ", 0), 0u) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
