@@ -17,7 +17,8 @@ using rendertest::ScratchFolder;
 constexpr const char* kKeep = "an older output the failed run must leave alone";
 
 // A folder with good inputs a.png and b.png, an existing out.png, an unreadable bad.png, a TIFF
-// that OpenImageIO cannot decode, and a bundle folder whose binary is no library.
+// that OpenImageIO cannot decode, a bundle folder whose binary is no library and one whose
+// binary is cut short.
 class RenderToolErrors : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -32,6 +33,10 @@ protected:
         const std::string broken = folder / "Broken.ofx.bundle/Contents/Linux-x86-64";
         ASSERT_EQ(std::system(("mkdir -p '" + broken + "'").c_str()), 0);
         rendertest::writeBytes(broken + "/Broken.ofx", "not a shared object");
+        const std::string cut = folder / "Cut.ofx.bundle/Contents/Linux-x86-64";
+        ASSERT_EQ(std::system(("mkdir -p '" + cut + "'").c_str()), 0);
+        rendertest::writeBytes(cut + "/Cut.ofx",
+                               rendertest::readBytes(VELDRIN_OFX_BINARY).substr(0, 100000));
     }
 
     // Runs the tool and checks the failure's form; returns its message.
@@ -58,7 +63,7 @@ TEST_F(RenderToolErrors, EachBadInputGetsAClearOneLineMessage) {
     struct Case {
         const char* name;
         std::vector<std::string> args;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
         {"missing source", {folder / "none.png", b, out}, "cannot read '"},
@@ -103,6 +108,9 @@ TEST_F(RenderToolErrors, EachBadInputGetsAClearOneLineMessage) {
         {"bundle that does not load",
          {"--bundle", folder / "Broken.ofx.bundle", a, b, out},
          "the OpenFX bundle does not load"},
+        {"bundle whose binary is cut short",
+         {"--bundle", folder / "Cut.ofx.bundle", a, b, out},
+         "the OpenFX bundle '" + folder / "Cut.ofx.bundle" + "' is damaged: "},
         {"folder that is no bundle",
          {"--bundle", folder.path(), a, b, out},
          "the OpenFX bundle does not load"},
