@@ -144,6 +144,35 @@ TEST_F(RenderToolErrors, EachBadInputGetsAClearOneLineMessage) {
     }
 }
 
+// Text that never reached standard output is a failure, as in the standard tools.
+TEST_F(RenderToolErrors, AFailedWriteToStandardOutputIsReported) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* redirection;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"help into a full device", {"--help"}, ">/dev/full", "No space left on device"},
+        {"help with standard output closed", {"--help"}, ">&-", "Bad file descriptor"},
+        {"the demonstration's list into a full device",
+         {"--demo-dir", folder / "demo"},
+         ">/dev/full",
+         "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> shellArgs = {
+            "-c", std::string("exec \"$0\" \"$@\" ") + c.redirection, VELDRIN_RENDER_TOOL};
+        shellArgs.insert(shellArgs.end(), c.args.begin(), c.args.end());
+        const rendertest::RunResult run = rendertest::runTool(shellArgs, {}, false, "/bin/sh");
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_LT(run.exitCode, 128);
+        EXPECT_EQ(run.err, std::string("veldrin-render: cannot write to standard output: ") +
+                               c.reason + "\n");
+    }
+}
+
 TEST_F(RenderToolErrors, AFailureAfterEarlierFramesKeepsThemWhole) {
     // Frames 0 and 1 are written; frame 2's name is a folder, so its rename fails.
     ASSERT_EQ(std::system(("mkdir '" + folder / "f.0002.png" + "'").c_str()), 0);
