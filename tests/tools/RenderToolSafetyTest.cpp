@@ -237,6 +237,16 @@ TEST_F(RenderToolSafety, EachUnsafeRunFailsInOneLineAndChangesNoFile) {
          "File name too long",
          0,
          {longName}},
+        {"output with no name before its extension",
+         {nopixels, b, folder / ".png"},
+         "has no name before its extension",
+         0,
+         {}},
+        {"sequence with no name before its extension",
+         {"-n", "2", nopixels, b, folder / ".tif"},
+         "has no name before its extension",
+         0,
+         {}},
         {"hexadecimal number", {"-s", "smoothness=0x10", a, b, out}, "not '0x10'", 0, {out}},
     };
     for (const Case& c : cases) {

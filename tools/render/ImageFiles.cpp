@@ -1,6 +1,7 @@
 // Reading and writing image files with OpenImageIO.
 #include "ImageFiles.h"
 
+#include "FrameNames.h"
 #include "PartialFile.h"
 #include "ToolError.h"
 #include "api/OfxAbiNames.h"
@@ -54,16 +55,16 @@ size_t channelBytes(Depth depth) {
     return channelType(depth).size();
 }
 
+std::string lowerCase(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 // Lower-case extension of the file name, without the dot.
 std::string extensionOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    const size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return {};
-    std::string ext = path.substr(dot + 1);
-    for (char& c : ext)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
+    const size_t dot = extensionDot(path);
+    return dot == std::string::npos ? std::string() : lowerCase(path.substr(dot + 1));
 }
 
 struct OutputFormat {
@@ -73,11 +74,11 @@ struct OutputFormat {
     bool floatDepth;
 };
 
-const OutputFormat* outputFormatOf(const std::string& path) {
+// The format an extension (lower case, without the dot) names; null for none the tool writes.
+const OutputFormat* formatOfExtension(const std::string& ext) {
     static const OutputFormat png{"PNG", true, true, false};
     static const OutputFormat tiff{"TIFF", true, true, true};
     static const OutputFormat exr{"OpenEXR", false, false, true};
-    const std::string ext = extensionOf(path);
     if (ext == "png")
         return &png;
     if (ext == "tif" || ext == "tiff")
@@ -85,6 +86,10 @@ const OutputFormat* outputFormatOf(const std::string& path) {
     if (ext == "exr")
         return &exr;
     return nullptr;
+}
+
+const OutputFormat* outputFormatOf(const std::string& path) {
+    return formatOfExtension(extensionOf(path));
 }
 
 // Copies one file row of `channels` values per pixel into an RGBA host row.
@@ -318,6 +323,13 @@ Depth defaultOutputDepth(const std::string& outputPath, Depth sourceDepth) {
 void checkOutputFormat(const std::string& outputPath, Depth depth) {
     const OutputFormat* format = outputFormatOf(outputPath);
     if (format == nullptr) {
+        // A name such as ".png" is all extension: OpenImageIO finds no writer for it.
+        const std::string name = outputPath.substr(outputPath.find_last_of('/') + 1);
+        if (name.size() > 1 && name[0] == '.' &&
+            formatOfExtension(lowerCase(name.substr(1))) != nullptr) {
+            throw ToolError("cannot write '" + outputPath + "': '" + name +
+                            "' has no name before its extension");
+        }
         throw ToolError("cannot write '" + outputPath +
                         "': give it a .png, .tif, .tiff or .exr extension");
     }
