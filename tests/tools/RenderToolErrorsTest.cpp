@@ -16,9 +16,9 @@ using rendertest::ScratchFolder;
 
 constexpr const char* kKeep = "an older output the failed run must leave alone";
 
-// A folder with good inputs a.png and b.png, an existing out.png, an unreadable bad.png, a TIFF
-// that OpenImageIO cannot decode, a bundle folder whose binary is no library and one whose
-// binary is cut short.
+// A folder with good inputs a.png and b.png, an existing out.png, an unreadable bad.png, PPMs cut
+// short after their headers (OpenImageIO gives no reason), a TIFF that OpenImageIO cannot decode, a
+// bundle folder whose binary is no library and one whose binary is cut short.
 class RenderToolErrors : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -26,6 +26,8 @@ protected:
         rendertest::writeFile(folder / "b.png", rendertest::testPicture(12, 10, Depth::Byte, 2));
         rendertest::writeBytes(folder / "bad.png", "\x89PNG\r\n\x1a\n but not really");
         rendertest::writeBytes(folder / "out.png", kKeep);
+        rendertest::writeBytes(folder / "cut.ppm", "P6\n800 800\n255\n" + std::string(300, '\0'));
+        rendertest::writeBytes(folder / "cut-ascii.ppm", "P3\n4 4\n255\n1 2 3\n");
         rendertest::TiffLayout tiles;
         tiles.tileSize = 16;
         rendertest::writeDoubleTiff(folder / "tiled64.tif",
@@ -48,6 +50,7 @@ protected:
         EXPECT_EQ(run.err.rfind("veldrin-render: ", 0), 0u) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_EQ(run.err.back(), '\n');
+        EXPECT_EQ(run.err.find("unknown error"), std::string::npos) << run.err;
         EXPECT_EQ(folder.entries(), before); // no new file, no partial file
         EXPECT_EQ(rendertest::readBytes(folder / "out.png"), kKeep);
         return run.err;
@@ -70,6 +73,14 @@ TEST_F(RenderToolErrors, EachBadInputGetsAClearOneLineMessage) {
         {"missing target", {a, folder / "none.png", out}, "No such file"},
         {"unreadable source", {folder / "bad.png", b, out}, "cannot read '"},
         {"folder as source", {folder.path(), b, out}, "it is a folder"},
+        {"PPM cut short",
+         {folder / "cut.ppm", b, out},
+         "cannot read '" + folder / "cut.ppm" +
+             "': the file ends before its pixel data, or is damaged"},
+        {"ASCII PPM cut short",
+         {a, folder / "cut-ascii.ppm", out},
+         "cannot read '" + folder / "cut-ascii.ppm" +
+             "': the file ends before its pixel data, or is damaged"},
         {"TIFF of 64-bit channels in tiles",
          {a, folder / "tiled64.tif", out},
          "cannot decode the tiles of a TIFF of 64-bit channels"},

@@ -31,12 +31,19 @@ constexpr int64_t kMaxPixels = INT32_MAX;
 // Decoding goes through a buffer of about this many bytes.
 constexpr size_t kBandBytes = size_t{1} << 20;
 
-// OpenImageIO's messages may run over several lines; ours are one.
-std::string oneLine(std::string text) {
+// What is known when OpenImageIO fails without a reason (its PPM reader, for one, when the pixels
+// run out).
+constexpr const char* kUnreadableHeader = "OpenImageIO finds no picture it can read in it";
+constexpr const char* kUnreadablePixels = "the file ends before its pixel data, or is damaged";
+constexpr const char* kNoWriter = "OpenImageIO has no writer for it";
+constexpr const char* kUnwritten = "OpenImageIO stopped before the file was complete";
+
+// OpenImageIO's messages may run over several lines; ours are one, and never empty.
+std::string oneLine(std::string text, const char* whenEmpty) {
     std::replace(text.begin(), text.end(), '\n', ' ');
     while (!text.empty() && text.back() == ' ')
         text.pop_back();
-    return text.empty() ? std::string("unknown error") : text;
+    return text.empty() ? std::string(whenEmpty) : text;
 }
 
 OIIO::TypeDesc channelType(Depth depth) {
@@ -170,7 +177,8 @@ InputFile::InputFile(const std::string& path) : impl(std::make_unique<Impl>()) {
         impl->input = OIIO::ImageInput::open(path, &config);
     }
     if (!impl->input)
-        throw ToolError("cannot read '" + path + "': " + oneLine(OIIO::geterror()));
+        throw ToolError("cannot read '" + path +
+                        "': " + oneLine(OIIO::geterror(), kUnreadableHeader));
     impl->header = impl->input->spec();
     const OIIO::ImageSpec& header = impl->header;
     // Rows are addressed by their place in the file's pixel window, which must stay in int.
@@ -274,7 +282,7 @@ std::shared_ptr<ofxhost::HostImage> InputFile::read(Depth depth) {
                                                 band.get());
         if (!read) {
             throw ToolError("cannot read '" + impl->path +
-                            "': " + oneLine(impl->input->geterror()));
+                            "': " + oneLine(impl->input->geterror(), kUnreadablePixels));
         }
         for (int row = first; row < last; ++row) {
             // File rows run top-down, OpenFX rows bottom-up.
@@ -370,15 +378,17 @@ void writeImageFile(const std::string& outputPath, ofxhost::HostImage& image) {
     // The writer is chosen by the final name's extension.
     std::unique_ptr<OIIO::ImageOutput> output = OIIO::ImageOutput::create(outputPath);
     if (!output)
-        throw ToolError("cannot write '" + outputPath + "': " + oneLine(OIIO::geterror()));
+        throw ToolError("cannot write '" + outputPath +
+                        "': " + oneLine(OIIO::geterror(), kNoWriter));
     if (!output->set_ioproxy(partial.proxy()) || !output->open(outputPath, header) ||
         !output->write_image(channelType(depth), pixels.data())) {
-        const std::string error = oneLine(output->geterror());
+        const std::string error = oneLine(output->geterror(), kUnwritten);
         output->close();
         throw ToolError("cannot write '" + outputPath + "': " + error);
     }
     if (!output->close())
-        throw ToolError("cannot write '" + outputPath + "': " + oneLine(output->geterror()));
+        throw ToolError("cannot write '" + outputPath +
+                        "': " + oneLine(output->geterror(), kUnwritten));
     output.reset();
     partial.commit();
 }
