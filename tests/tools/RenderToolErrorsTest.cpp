@@ -142,7 +142,7 @@ TEST_F(RenderToolErrors, EachBadInputGetsAClearOneLineMessage) {
         {"output folder missing", {a, b, folder / "no/such/folder/out.png"}, "cannot write '"},
         {"unknown option", {"--opacity", "50", a, b, out}, "unknown option --opacity"},
         {"option without its value", {a, b, out, "--depth"}, "option --depth needs a value"},
-        {"bad depth", {"--depth", "12", a, b, out}, "--depth takes 8, 16 or float"},
+        {"bad depth", {"--depth", "12", a, b, out}, "--depth takes 8, 16, 32 or float, not '12'"},
         {"bad effect", {"-e", "wipe", a, b, out}, "--effect takes blend or transition"},
         {"two image arguments", {a, out}, "expected SOURCE TARGET OUTPUT"},
         {"no frames", {"-n", "0", a, b, out}, "--frames takes a whole number"},
