@@ -1,8 +1,15 @@
 // Finding a bundle's binary from its folder, and refusing what is not a loadable bundle.
 #include "Bundle.h"
+#include "ElfCheck.h"
+
+#include "RenderToolSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <link.h>
 #include <stdexcept>
 
 namespace {
@@ -27,6 +34,77 @@ TEST(BundleLoader, BinaryPathFollowsTheBundleLayout) {
 
 TEST(BundleLoader, MissingBinaryIsAnError) {
     EXPECT_THROW(ofxhost::Bundle("/nonexistent/Nothing.ofx.bundle"), std::runtime_error);
+}
+
+// The bytes with `value` written over the field at `offset`.
+template <class T> std::string patched(std::string bytes, uint64_t offset, T value) {
+    char field[sizeof value];
+    std::memcpy(field, &value, sizeof value);
+    return bytes.replace(offset, sizeof value, field, sizeof value);
+}
+
+// Where the first loadable segment's program header starts.
+uint64_t firstLoadHeader(const std::string& binary) {
+    ElfW(Ehdr) header{};
+    std::memcpy(&header, binary.data(), sizeof header);
+    for (uint64_t i = 0; i < header.e_phnum; ++i) {
+        const uint64_t at = header.e_phoff + i * header.e_phentsize;
+        ElfW(Phdr) segment{};
+        std::memcpy(&segment, binary.data() + at, sizeof segment);
+        if (segment.p_type == PT_LOAD)
+            return at;
+    }
+    return 0;
+}
+
+// Hostile offsets and sizes name places past the end without overflowing the check.
+TEST(BundleLoader, ElfCheckFindsWhatLiesBeyondTheFile) {
+    const std::string binary = rendertest::readBytes(VELDRIN_OFX_BINARY);
+    ASSERT_GT(binary.size(), 100000u);
+    const uint64_t load = firstLoadHeader(binary);
+    ASSERT_NE(load, 0u);
+    constexpr uint64_t kHuge = UINT64_MAX - 8;
+    const std::string noSections = patched(binary, offsetof(ElfW(Ehdr), e_shoff), ElfW(Off){0});
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* fault; // empty: passes
+    };
+    const Case cases[] = {
+        {"the whole binary", binary, ""},
+        {"no section header table", noSections, ""},
+        {"not an ELF file", "not a shared object", ""},
+        {"cut inside the ELF header", binary.substr(0, 40), "its ELF header lies beyond its 40"},
+        {"cut short", binary.substr(0, 100000), "lies beyond its 100000 bytes"},
+        {"cut short, without section headers", noSections.substr(0, 100000),
+         "a loadable segment lies beyond"},
+        {"section header table at a huge offset",
+         patched(binary, offsetof(ElfW(Ehdr), e_shoff), ElfW(Off){kHuge}),
+         "its section header table lies beyond"},
+        {"section header table of the most entries",
+         patched(patched(binary, offsetof(ElfW(Ehdr), e_shnum), ElfW(Half){0xffff}),
+                 offsetof(ElfW(Ehdr), e_shentsize), ElfW(Half){0xffff}),
+         "its section header table lies beyond"},
+        {"program header table at a huge offset",
+         patched(binary, offsetof(ElfW(Ehdr), e_phoff), ElfW(Off){kHuge}),
+         "its program header table lies beyond"},
+        {"loadable segment at a huge offset",
+         patched(binary, load + offsetof(ElfW(Phdr), p_offset), ElfW(Off){kHuge}),
+         "a loadable segment lies beyond"},
+        {"loadable segment of a huge size",
+         patched(binary, load + offsetof(ElfW(Phdr), p_filesz), ElfW(Xword){kHuge}),
+         "a loadable segment lies beyond"},
+    };
+    rendertest::ScratchFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rendertest::writeBytes(folder / "binary", c.bytes);
+        const std::string fault = ofxhost::elfExtentFault(folder / "binary");
+        if (*c.fault == '\0')
+            EXPECT_EQ(fault, "");
+        else
+            EXPECT_NE(fault.find(c.fault), std::string::npos) << fault;
+    }
 }
 
 } // namespace

@@ -50,6 +50,21 @@ TEST(BundleSearch, FindsTheInstalledBundleOrOneOnThePluginPath) {
         EXPECT_TRUE(rendertest::exists(scratch / c.output));
     }
 
+    // A bundle on the path whose binary is cut short is refused before it is loaded.
+    run("mkdir -p '" + scratch / "damaged" + "'");
+    run("cp -R '" + bundle + "' '" + scratch / "damaged" + "'");
+    run("truncate -s 100000 '" +
+        scratch / "damaged/Veldrin.ofx.bundle/Contents/Linux-x86-64/Veldrin.ofx" + "'");
+    {
+        const rendertest::RunResult result =
+            rendertest::runTool({scratch / "a.png", scratch / "b.png", scratch / "none.png"},
+                                {{"OFX_PLUGIN_PATH", scratch / "damaged"}}, false,
+                                scratch / "alone/bin/veldrin-render");
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find("is damaged: "), std::string::npos) << result.err;
+        EXPECT_FALSE(rendertest::exists(scratch / "none.png"));
+    }
+
     // Nowhere to be found (unless this machine has it in the standard folder).
     if (!rendertest::exists("/usr/OFX/Plugins/Veldrin.ofx.bundle")) {
         const rendertest::RunResult result = rendertest::runTool(

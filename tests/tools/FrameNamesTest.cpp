@@ -23,6 +23,27 @@ TEST(FrameNames, NumberReplacesTheLastRunOfHashesElseGoesBeforeTheExtension) {
     }
 }
 
+TEST(FrameNames, AnExtensionFollowsANameInTheFileName) {
+    struct Case {
+        const char* path;
+        size_t dot;
+    };
+    const Case cases[] = {
+        {"out.png", 3},
+        {"a.b/out.tif", 7},
+        {"a.b/out", std::string::npos},
+        {".png", std::string::npos},
+        {"dir/.exr", std::string::npos},
+        {".hidden.png", 7},
+        {"out", std::string::npos},
+        {"", std::string::npos},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(render::extensionDot(c.path), c.dot);
+    }
+}
+
 TEST(FrameNames, OnlyARunInTheFileNameMakesASequence) {
     struct Case {
         const char* output;

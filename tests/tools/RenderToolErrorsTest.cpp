@@ -16,8 +16,9 @@ using rendertest::ScratchFolder;
 
 constexpr const char* kKeep = "an older output the failed run must leave alone";
 
-// A folder with good inputs a.png and b.png, an existing out.png, an unreadable bad.png, and a
-// bundle folder whose binary is no library.
+// A folder with good inputs a.png and b.png, an existing out.png, an unreadable bad.png, PPMs cut
+// short after their headers (OpenImageIO gives no reason), a TIFF that OpenImageIO cannot decode, a
+// bundle folder whose binary is no library and one whose binary is cut short.
 class RenderToolErrors : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -25,9 +26,19 @@ protected:
         rendertest::writeFile(folder / "b.png", rendertest::testPicture(12, 10, Depth::Byte, 2));
         rendertest::writeBytes(folder / "bad.png", "\x89PNG\r\n\x1a\n but not really");
         rendertest::writeBytes(folder / "out.png", kKeep);
+        rendertest::writeBytes(folder / "cut.ppm", "P6\n800 800\n255\n" + std::string(300, '\0'));
+        rendertest::writeBytes(folder / "cut-ascii.ppm", "P3\n4 4\n255\n1 2 3\n");
+        rendertest::TiffLayout tiles;
+        tiles.tileSize = 16;
+        rendertest::writeDoubleTiff(folder / "tiled64.tif",
+                                    rendertest::testPicture(12, 10, Depth::Float, 3), tiles);
         const std::string broken = folder / "Broken.ofx.bundle/Contents/Linux-x86-64";
         ASSERT_EQ(std::system(("mkdir -p '" + broken + "'").c_str()), 0);
         rendertest::writeBytes(broken + "/Broken.ofx", "not a shared object");
+        const std::string cut = folder / "Cut.ofx.bundle/Contents/Linux-x86-64";
+        ASSERT_EQ(std::system(("mkdir -p '" + cut + "'").c_str()), 0);
+        rendertest::writeBytes(cut + "/Cut.ofx",
+                               rendertest::readBytes(VELDRIN_OFX_BINARY).substr(0, 100000));
     }
 
     // Runs the tool and checks the failure's form; returns its message.
@@ -39,6 +50,7 @@ protected:
         EXPECT_EQ(run.err.rfind("veldrin-render: ", 0), 0u) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_EQ(run.err.back(), '\n');
+        EXPECT_EQ(run.err.find("unknown error"), std::string::npos) << run.err;
         EXPECT_EQ(folder.entries(), before); // no new file, no partial file
         EXPECT_EQ(rendertest::readBytes(folder / "out.png"), kKeep);
         return run.err;
@@ -54,13 +66,24 @@ TEST_F(RenderToolErrors, EachBadInputGetsAClearOneLineMessage) {
     struct Case {
         const char* name;
         std::vector<std::string> args;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
         {"missing source", {folder / "none.png", b, out}, "cannot read '"},
         {"missing target", {a, folder / "none.png", out}, "No such file"},
         {"unreadable source", {folder / "bad.png", b, out}, "cannot read '"},
         {"folder as source", {folder.path(), b, out}, "it is a folder"},
+        {"PPM cut short",
+         {folder / "cut.ppm", b, out},
+         "cannot read '" + folder / "cut.ppm" +
+             "': the file ends before its pixel data, or is damaged"},
+        {"ASCII PPM cut short",
+         {a, folder / "cut-ascii.ppm", out},
+         "cannot read '" + folder / "cut-ascii.ppm" +
+             "': the file ends before its pixel data, or is damaged"},
+        {"TIFF of 64-bit channels in tiles",
+         {a, folder / "tiled64.tif", out},
+         "cannot decode the tiles of a TIFF of 64-bit channels"},
         {"unknown parameter", {"-s", "opacity=50", a, b, out}, "has no parameter 'opacity'"},
         {"blend-only parameter on the transition",
          {"-e", "transition", "-s", "swap=on", a, b, out},
@@ -96,6 +119,9 @@ TEST_F(RenderToolErrors, EachBadInputGetsAClearOneLineMessage) {
         {"bundle that does not load",
          {"--bundle", folder / "Broken.ofx.bundle", a, b, out},
          "the OpenFX bundle does not load"},
+        {"bundle whose binary is cut short",
+         {"--bundle", folder / "Cut.ofx.bundle", a, b, out},
+         "the OpenFX bundle '" + folder / "Cut.ofx.bundle" + "' is damaged: "},
         {"folder that is no bundle",
          {"--bundle", folder.path(), a, b, out},
          "the OpenFX bundle does not load"},
@@ -103,6 +129,12 @@ TEST_F(RenderToolErrors, EachBadInputGetsAClearOneLineMessage) {
          {"--bundle", rendertest::bundleFolderOf(VELDRIN_TEST_OFX_BINARY), a, b, out},
          "offers no plug-in com.qrv.veldrin"},
         {"unknown output format", {a, b, folder / "out.bmp"}, "give it a .png, .tif"},
+        {"output with no name before its extension",
+         {a, b, folder / ".png"},
+         "cannot write '" + folder / ".png" + "': '.png' has no name before its extension"},
+        {"sequence with no name before its extension",
+         {"-n", "2", a, b, folder / ".EXR"},
+         "cannot write '" + folder / ".EXR" + "': '.EXR' has no name before its extension"},
         {"float into PNG", {"--depth", "float", a, b, out}, "PNG holds no float channels"},
         {"8-bit into EXR",
          {"-d", "8", a, b, folder / "out.exr"},
@@ -110,7 +142,7 @@ TEST_F(RenderToolErrors, EachBadInputGetsAClearOneLineMessage) {
         {"output folder missing", {a, b, folder / "no/such/folder/out.png"}, "cannot write '"},
         {"unknown option", {"--opacity", "50", a, b, out}, "unknown option --opacity"},
         {"option without its value", {a, b, out, "--depth"}, "option --depth needs a value"},
-        {"bad depth", {"--depth", "12", a, b, out}, "--depth takes 8, 16 or float"},
+        {"bad depth", {"--depth", "12", a, b, out}, "--depth takes 8, 16, 32 or float, not '12'"},
         {"bad effect", {"-e", "wipe", a, b, out}, "--effect takes blend or transition"},
         {"two image arguments", {a, out}, "expected SOURCE TARGET OUTPUT"},
         {"no frames", {"-n", "0", a, b, out}, "--frames takes a whole number"},
@@ -126,6 +158,35 @@ TEST_F(RenderToolErrors, EachBadInputGetsAClearOneLineMessage) {
         SCOPED_TRACE(c.name);
         const std::string message = failure(c.args);
         EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    }
+}
+
+// Text that never reached standard output is a failure, as in the standard tools.
+TEST_F(RenderToolErrors, AFailedWriteToStandardOutputIsReported) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* redirection;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"help into a full device", {"--help"}, ">/dev/full", "No space left on device"},
+        {"help with standard output closed", {"--help"}, ">&-", "Bad file descriptor"},
+        {"the demonstration's list into a full device",
+         {"--demo-dir", folder / "demo"},
+         ">/dev/full",
+         "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> shellArgs = {
+            "-c", std::string("exec \"$0\" \"$@\" ") + c.redirection, VELDRIN_RENDER_TOOL};
+        shellArgs.insert(shellArgs.end(), c.args.begin(), c.args.end());
+        const rendertest::RunResult run = rendertest::runTool(shellArgs, {}, false, "/bin/sh");
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_LT(run.exitCode, 128);
+        EXPECT_EQ(run.err, std::string("veldrin-render: cannot write to standard output: ") +
+                               c.reason + "\n");
     }
 }
 

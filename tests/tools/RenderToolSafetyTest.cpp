@@ -100,11 +100,15 @@ std::string pngWithoutPixels(uint32_t size) {
            pngChunk("IDAT", emptyStream) + pngChunk("IEND", "");
 }
 
-// The tool run with file writes limited to `blocks` of 512 bytes and SIGXFSZ ignored, so a write
-// past the limit fails with EFBIG as on a full disk.
-rendertest::RunResult runWithFileSizeLimit(int blocks, const std::vector<std::string>& args) {
-    std::vector<std::string> shellArgs = {"-c", "trap '' XFSZ; ulimit -f \"$0\"; exec \"$@\"",
-                                          std::to_string(blocks), VELDRIN_RENDER_TOOL};
+// The tool run with file writes limited to `blocks` of 512 bytes, as a shell's "ulimit -f" does,
+// with SIGXFSZ at its default or ignored on entry; either way a write past the limit must fail
+// with EFBIG as on a full disk.
+rendertest::RunResult runWithFileSizeLimit(int blocks, bool signalIgnored,
+                                           const std::vector<std::string>& args) {
+    const std::string script =
+        std::string(signalIgnored ? "trap '' XFSZ; " : "") + "ulimit -f \"$0\"; exec \"$@\"";
+    std::vector<std::string> shellArgs = {"-c", script, std::to_string(blocks),
+                                          VELDRIN_RENDER_TOOL};
     shellArgs.insert(shellArgs.end(), args.begin(), args.end());
     return rendertest::runTool(shellArgs, {}, false, "/bin/sh");
 }
@@ -146,6 +150,7 @@ TEST_F(RenderToolSafety, EachUnsafeRunFailsInOneLineAndChangesNoFile) {
         std::string message;
         int fileSizeBlocks;              // 0: no limit
         std::vector<std::string> absent; // final names that must not exist afterwards
+        bool limitSignalIgnored = true;  // SIGXFSZ ignored on entry, else at its default
     };
     const Case cases[] = {
         {"output is the source", {a, nopixels, a}, "it is the input '", 0, {}},
@@ -196,6 +201,19 @@ TEST_F(RenderToolSafety, EachUnsafeRunFailsInOneLineAndChangesNoFile) {
          "File too large",
          1,
          {folder / "full.0000.png", folder / "full.0001.png", folder / "full.0002.png"}},
+        {"PNG over a shell's file size limit", {a, b, out}, "File too large", 8, {out}, false},
+        {"TIFF over a shell's file size limit",
+         {a, b, folder / "out.tif"},
+         "cannot write '",
+         8,
+         {folder / "out.tif"},
+         false},
+        {"OpenEXR over a shell's file size limit",
+         {a, b, folder / "out.exr"},
+         "cannot write '",
+         8,
+         {folder / "out.exr"},
+         false},
         {"header declaring more pixels than memory holds",
          {folder / "huge.png", b, out},
          "46340 x 46340 pixels need about",
@@ -219,15 +237,27 @@ TEST_F(RenderToolSafety, EachUnsafeRunFailsInOneLineAndChangesNoFile) {
          "File name too long",
          0,
          {longName}},
+        {"output with no name before its extension",
+         {nopixels, b, folder / ".png"},
+         "has no name before its extension",
+         0,
+         {}},
+        {"sequence with no name before its extension",
+         {"-n", "2", nopixels, b, folder / ".tif"},
+         "has no name before its extension",
+         0,
+         {}},
         {"hexadecimal number", {"-s", "smoothness=0x10", a, b, out}, "not '0x10'", 0, {out}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto before = snapshot(folder.path());
-        const rendertest::RunResult run = c.fileSizeBlocks > 0
-                                              ? runWithFileSizeLimit(c.fileSizeBlocks, c.args)
-                                              : rendertest::runTool(c.args);
+        const rendertest::RunResult run =
+            c.fileSizeBlocks > 0
+                ? runWithFileSizeLimit(c.fileSizeBlocks, c.limitSignalIgnored, c.args)
+                : rendertest::runTool(c.args);
         EXPECT_NE(run.exitCode, 0);
+        EXPECT_LT(run.exitCode, 128); // not ended by a signal
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err.rfind("veldrin-render: ", 0), 0u) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
@@ -313,6 +343,50 @@ TEST(RenderToolReading, TiledAndManyBandFilesReadWhole) {
                       rendertest::expectedRender(true, picture, picture, firstAlone),
                       rendertest::readFile(folder / output)),
                   "");
+    }
+}
+
+// TIFFs of 64-bit channels decode into the pixels OpenImageIO's own whole-image read gives,
+// whatever rows the file's strips hold and however they meet the tool's bands of rows.
+TEST(RenderToolReading, DoubleTiffsReadAsTheirWholeImageRead) {
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        int channels;
+        rendertest::TiffLayout layout;
+    };
+    const Case cases[] = {
+        {"strips of 32 rows", 400, 400, 4, {}},
+        {"no compression", 300, 300, 4, {0, "none"}},
+        {"LZW, wide and short", 640, 128, 4, {0, "lzw"}},
+        {"grey, strips of 7 rows", 600, 500, 1, {7}},
+        {"a strip for every row", 300, 300, 4, {1}},
+        {"one strip for the whole picture", 400, 400, 4, {400}},
+        {"separate planes", 400, 400, 4, {0, "zip", true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        const RawImage picture =
+            rendertest::testPicture(c.width, c.height, Depth::Float, 4, c.channels);
+        rendertest::writeDoubleTiff(folder / "in.tif", picture, c.layout);
+        RawImage whole = rendertest::readFile(folder / "in.tif");
+        for (size_t p = 0; p < picture.values.size() / c.channels; ++p) {
+            ASSERT_EQ(whole.values[p * 4], picture.values[p * c.channels]);
+            if (c.channels == 1) // grey: equal red, green and blue
+                whole.values[p * 4 + 1] = whole.values[p * 4 + 2] = whole.values[p * 4];
+        }
+        const rendertest::RunResult run =
+            rendertest::runTool({"-e", "transition", "-s", "Transition=0", folder / "in.tif",
+                                 folder / "in.tif", folder / "out.exr"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        veldrin::LTParams firstAlone;
+        firstAlone.transitionAmount = 0.0f;
+        EXPECT_EQ(
+            rendertest::compareImages(rendertest::expectedRender(true, whole, whole, firstAlone),
+                                      rendertest::readFile(folder / "out.exr")),
+            "");
     }
 }
 

@@ -321,6 +321,30 @@ void writeFile(const std::string& path, const RawImage& image, int tileSize) {
         throw std::runtime_error("cannot write " + path + ": " + output->geterror());
 }
 
+void writeDoubleTiff(const std::string& path, const RawImage& image, const TiffLayout& layout) {
+    auto output = OIIO::ImageOutput::create(path);
+    if (!output)
+        throw std::runtime_error("no writer for " + path);
+    OIIO::ImageSpec header(image.width, image.height, image.channels, OIIO::TypeDesc::DOUBLE);
+    header.alpha_channel = image.channels == 4 ? 3 : -1;
+    header.attribute("compression", layout.compression);
+    if (layout.rowsPerStrip > 0)
+        header.attribute("tiff:RowsPerStrip", layout.rowsPerStrip);
+    if (layout.separatePlanes)
+        header.attribute("planarconfig", "separate");
+    if (layout.tileSize > 0) {
+        header.tile_width = layout.tileSize;
+        header.tile_height = layout.tileSize;
+        header.tile_depth = 1;
+    }
+    const std::vector<double> values(image.values.begin(), image.values.end());
+    bool ok =
+        output->open(path, header) && output->write_image(OIIO::TypeDesc::DOUBLE, values.data());
+    ok = output->close() && ok;
+    if (!ok)
+        throw std::runtime_error("cannot write " + path + ": " + output->geterror());
+}
+
 RawImage readFile(const std::string& path) {
     return readWith(path, nullptr);
 }

@@ -63,6 +63,17 @@ RawImage testPicture(int width, int height, Depth depth, int seed, int channels 
 
 // Written in square tiles of `tileSize` pixels when it is not 0, else in scanlines.
 void writeFile(const std::string& path, const RawImage& image, int tileSize = 0);
+
+// How a TIFF lays out its pixels.
+struct TiffLayout {
+    int rowsPerStrip = 0; // 0: OpenImageIO's choice
+    const char* compression = "zip";
+    bool separatePlanes = false;
+    int tileSize = 0; // 0: strips
+};
+
+// A float picture written as a TIFF of 64-bit float channels.
+void writeDoubleTiff(const std::string& path, const RawImage& image, const TiffLayout& layout);
 // Reads the file's channels as stored, or converted to `as` when given (OpenImageIO's
 // conversion, as the tool does); a file without alpha gets full-scale alpha.
 RawImage readFile(const std::string& path);

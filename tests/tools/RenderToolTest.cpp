@@ -158,6 +158,7 @@ TEST(RenderTool, OutputDepthFollowsTheOptionElseTheFormatAndTheSource) {
          {"--depth=float"},
          "out.tif",
          Depth::Float},
+        {"asked 32 (float) from 8-bit", Depth::Byte, "png", {"-d", "32"}, "out.tif", Depth::Float},
     };
     for (const DepthCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -280,8 +281,9 @@ TEST(RenderTool, HelpDescribesTheOptionsAndParameters) {
     const rendertest::RunResult run = rendertest::runTool({"--help"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
-    for (const char* word : {"--effect", "--set", "--frames", "--depth", "--bundle", "--demo-dir",
-                             "preset", "pyramidLevels", "Transition", "/usr/OFX/Plugins"}) {
+    for (const char* word :
+         {"--effect", "--set", "--frames", "--depth", "--bundle", "--demo-dir",
+          "--depth 8|16|32|float", "preset", "pyramidLevels", "Transition", "/usr/OFX/Plugins"}) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }
 }

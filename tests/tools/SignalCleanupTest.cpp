@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,8 +24,31 @@ TEST(SignalCleanup, RemovesTheFileBeingWrittenUnlessTheSignalWasIgnored) {
         {"termination", SIGTERM, false, true},
         {"interrupt", SIGINT, false, true},
         {"hang-up", SIGHUP, false, true},
+        {"quit", SIGQUIT, false, true},
+        {"first user signal", SIGUSR1, false, true},
+        {"second user signal", SIGUSR2, false, true},
+        {"alarm clock", SIGALRM, false, true},
+        {"virtual timer", SIGVTALRM, false, true},
+        {"profiling timer", SIGPROF, false, true},
+        {"processor time limit", SIGXCPU, false, true},
+        {"pollable event", SIGPOLL, false, true},
+        {"power failure", SIGPWR, false, true},
+        {"stack fault", SIGSTKFLT, false, true},
+        {"first real-time signal", SIGRTMIN, false, true},
+        {"last real-time signal", SIGRTMAX, false, true},
+        {"abort", SIGABRT, false, true},
+        {"segmentation fault", SIGSEGV, false, true},
+        {"bus error", SIGBUS, false, true},
+        {"arithmetic fault", SIGFPE, false, true},
+        {"illegal instruction", SIGILL, false, true},
+        {"trace trap", SIGTRAP, false, true},
+        {"bad system call", SIGSYS, false, true},
         {"hang-up under nohup", SIGHUP, true, false},
         {"broken pipe ignored by the caller", SIGPIPE, true, false},
+        {"quit ignored by the caller", SIGQUIT, true, false},
+        // Ignored, so that a write past a file size limit fails and is reported instead.
+        {"file size limit", SIGXFSZ, false, false},
+        {"file size limit ignored by the caller", SIGXFSZ, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -34,8 +58,11 @@ TEST(SignalCleanup, RemovesTheFileBeingWrittenUnlessTheSignalWasIgnored) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            if (c.ignoredOnEntry)
-                std::signal(c.signal, SIG_IGN);
+            // No core file from the signals that dump one; the signal as a new program finds it,
+            // not as this test's sanitizer runtime left it.
+            const rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            std::signal(c.signal, c.ignoredOnEntry ? SIG_IGN : SIG_DFL);
             render::removePartialFileOnSignals();
             render::setFileToRemove(partial.c_str());
             std::raise(c.signal);
@@ -52,6 +79,26 @@ TEST(SignalCleanup, RemovesTheFileBeingWrittenUnlessTheSignalWasIgnored) {
         }
         EXPECT_EQ(rendertest::exists(partial), !c.ends);
     }
+}
+
+// A handler the program starts with (a sanitizer's, for faults) is its owner's to keep.
+TEST(SignalCleanup, LeavesAHandlerInstalledBeforeInPlace) {
+    rendertest::ScratchFolder folder;
+    const std::string partial = folder / ".veldrin-partial";
+    rendertest::writeBytes(partial, "half an image");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGUSR1, [](int) { _exit(42); });
+        render::removePartialFileOnSignals();
+        render::setFileToRemove(partial.c_str());
+        std::raise(SIGUSR1);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 42);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Bundle loading through dlopen and the two entry points.
 #include "Bundle.h"
 
+#include "ElfCheck.h"
+
 #include <dlfcn.h>
 #include <stdexcept>
 
@@ -36,6 +38,10 @@ std::string bundleBinaryPath(const std::string& bundleDirectory) {
 
 Bundle::Bundle(const std::string& bundleDirectory) {
     const std::string path = bundleBinaryPath(bundleDirectory);
+    // The loader maps what the headers name and faults on pages past the end of the file.
+    const std::string fault = elfExtentFault(path);
+    if (!fault.empty())
+        throw DamagedBundle(path + ": " + fault);
     library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
         const char* error = dlerror();

@@ -3,15 +3,24 @@
 
 #include "api/OfxAbiCore.h"
 
+#include <stdexcept>
 #include <string>
 
 namespace ofxhost {
 
+// Thrown instead of loading a binary that is cut short or otherwise damaged where the system
+// loader would read past its end; the message names the binary and the fault.
+class DamagedBundle : public std::runtime_error {
+public:
+    explicit DamagedBundle(const std::string& message) : std::runtime_error(message) {}
+};
+
 // The binary inside "<dir>/NAME.ofx.bundle": Contents/<architecture folder>/NAME.ofx.
 std::string bundleBinaryPath(const std::string& bundleDirectory);
 
-// A loaded bundle binary; unloaded on destruction. Throws std::runtime_error when the binary
-// cannot be loaded or lacks either entry point.
+// A loaded bundle binary; unloaded on destruction. Throws DamagedBundle when the binary fails the
+// sanity check made before loading, std::runtime_error when it cannot be loaded or lacks either
+// entry point.
 class Bundle {
 public:
     explicit Bundle(const std::string& bundleDirectory);

@@ -151,6 +151,8 @@ EffectSession::EffectSession(const std::string& bundleDirectory, EffectKind effe
         throw ToolError("no OpenFX bundle at '" + bundleDirectory + "'");
     try {
         bundle = std::make_unique<ofxhost::Bundle>(bundleDirectory);
+    } catch (const ofxhost::DamagedBundle& e) {
+        throw ToolError("the OpenFX bundle '" + bundleDirectory + "' is damaged: " + e.what());
     } catch (const std::runtime_error& e) {
         throw ToolError("the OpenFX bundle does not load: " + std::string(e.what()));
     }

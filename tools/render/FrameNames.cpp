@@ -1,4 +1,4 @@
-// Frame numbering in output names.
+// Extensions and frame numbering in output names.
 #include "FrameNames.h"
 
 namespace render {
@@ -16,6 +16,13 @@ std::string padded(int number, size_t digits) {
 
 } // namespace
 
+size_t extensionDot(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = path.find_last_of('.');
+    return dot == std::string::npos || dot <= nameStart ? std::string::npos : dot;
+}
+
 std::string frameFileName(const std::string& output, int frame) {
     const size_t slash = output.find_last_of('/');
     const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
@@ -27,9 +34,8 @@ std::string frameFileName(const std::string& output, int frame) {
         return output.substr(0, runStart) + padded(frame, runEnd + 1 - runStart) +
                output.substr(runEnd + 1);
     }
-    size_t dot = output.find_last_of('.');
-    if (dot == std::string::npos || dot <= nameStart)
-        dot = output.size();
+    const size_t extension = extensionDot(output);
+    const size_t dot = extension == std::string::npos ? output.size() : extension;
     return output.substr(0, dot) + "." + padded(frame, kDefaultDigits) + output.substr(dot);
 }
 

@@ -1,6 +1,7 @@
 // Reading and writing image files with OpenImageIO.
 #include "ImageFiles.h"
 
+#include "FrameNames.h"
 #include "PartialFile.h"
 #include "ToolError.h"
 #include "api/OfxAbiNames.h"
@@ -30,12 +31,19 @@ constexpr int64_t kMaxPixels = INT32_MAX;
 // Decoding goes through a buffer of about this many bytes.
 constexpr size_t kBandBytes = size_t{1} << 20;
 
-// OpenImageIO's messages may run over several lines; ours are one.
-std::string oneLine(std::string text) {
+// What is known when OpenImageIO fails without a reason (its PPM reader, for one, when the pixels
+// run out).
+constexpr const char* kUnreadableHeader = "OpenImageIO finds no picture it can read in it";
+constexpr const char* kUnreadablePixels = "the file ends before its pixel data, or is damaged";
+constexpr const char* kNoWriter = "OpenImageIO has no writer for it";
+constexpr const char* kUnwritten = "OpenImageIO stopped before the file was complete";
+
+// OpenImageIO's messages may run over several lines; ours are one, and never empty.
+std::string oneLine(std::string text, const char* whenEmpty) {
     std::replace(text.begin(), text.end(), '\n', ' ');
     while (!text.empty() && text.back() == ' ')
         text.pop_back();
-    return text.empty() ? std::string("unknown error") : text;
+    return text.empty() ? std::string(whenEmpty) : text;
 }
 
 OIIO::TypeDesc channelType(Depth depth) {
@@ -54,16 +62,16 @@ size_t channelBytes(Depth depth) {
     return channelType(depth).size();
 }
 
+std::string lowerCase(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 // Lower-case extension of the file name, without the dot.
 std::string extensionOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    const size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return {};
-    std::string ext = path.substr(dot + 1);
-    for (char& c : ext)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
+    const size_t dot = extensionDot(path);
+    return dot == std::string::npos ? std::string() : lowerCase(path.substr(dot + 1));
 }
 
 struct OutputFormat {
@@ -73,11 +81,11 @@ struct OutputFormat {
     bool floatDepth;
 };
 
-const OutputFormat* outputFormatOf(const std::string& path) {
+// The format an extension (lower case, without the dot) names; null for none the tool writes.
+const OutputFormat* formatOfExtension(const std::string& ext) {
     static const OutputFormat png{"PNG", true, true, false};
     static const OutputFormat tiff{"TIFF", true, true, true};
     static const OutputFormat exr{"OpenEXR", false, false, true};
-    const std::string ext = extensionOf(path);
     if (ext == "png")
         return &png;
     if (ext == "tif" || ext == "tiff")
@@ -85,6 +93,10 @@ const OutputFormat* outputFormatOf(const std::string& path) {
     if (ext == "exr")
         return &exr;
     return nullptr;
+}
+
+const OutputFormat* outputFormatOf(const std::string& path) {
+    return formatOfExtension(extensionOf(path));
 }
 
 // Copies one file row of `channels` values per pixel into an RGBA host row.
@@ -98,6 +110,15 @@ void expandRow(const T* in, int width, int channels, const int color[3], int alp
         out[4 * x + 2] = pixel[color[2]];
         out[4 * x + 3] = alpha >= 0 ? pixel[alpha] : opaque;
     }
+}
+
+// OpenImageIO 2.4.7's TIFF reader hands out 64-bit channels only from reads of whole strips: a
+// scanline read that begins or ends inside a strip, and any read of tiles, leaves the caller's
+// buffer unwritten and reports success.
+bool isTiffOf64BitChannels(const OIIO::ImageInput& input, const OIIO::ImageSpec& header) {
+    return std::strcmp(input.format_name(), "tiff") == 0 &&
+           header.get_int_attribute("oiio:BitsPerSample",
+                                    8 * static_cast<int>(header.format.size())) > 32;
 }
 
 // libpng prints its errors on standard error before OpenImageIO reports them; our own message
@@ -156,7 +177,8 @@ InputFile::InputFile(const std::string& path) : impl(std::make_unique<Impl>()) {
         impl->input = OIIO::ImageInput::open(path, &config);
     }
     if (!impl->input)
-        throw ToolError("cannot read '" + path + "': " + oneLine(OIIO::geterror()));
+        throw ToolError("cannot read '" + path +
+                        "': " + oneLine(OIIO::geterror(), kUnreadableHeader));
     impl->header = impl->input->spec();
     const OIIO::ImageSpec& header = impl->header;
     // Rows are addressed by their place in the file's pixel window, which must stay in int.
@@ -166,6 +188,11 @@ InputFile::InputFile(const std::string& path) : impl(std::make_unique<Impl>()) {
     if (header.width > kMaxWidth || int64_t{header.width} * header.height > kMaxPixels) {
         throw ToolError("cannot read '" + path + "': " + std::to_string(header.width) + " x " +
                         std::to_string(header.height) + " pixels is too large");
+    }
+    if (header.tile_width > 0 && isTiffOf64BitChannels(*impl->input, header)) {
+        throw ToolError("cannot read '" + path +
+                        "': OpenImageIO cannot decode the tiles of a TIFF of 64-bit channels; "
+                        "store it in strips or as float");
     }
 }
 
@@ -227,13 +254,21 @@ std::shared_ptr<ofxhost::HostImage> InputFile::read(Depth depth) {
     auto image = std::make_shared<ofxhost::HostImage>(layout);
 
     // Decoded a band of rows at a time straight into the image, so nothing picture-sized is
-    // filled before the file has shown its pixels. Tiled files are read in whole rows of tiles:
-    // OpenImageIO 2.4 divides by zero reading them by scanlines.
+    // filled before the file has shown its pixels. A band holds whole units of decoding: rows of
+    // tiles for tiled files (OpenImageIO 2.4 divides by zero reading them by scanlines), strips
+    // for TIFFs of 64-bit channels (whole when the strip's height is unknown), else rows.
     const bool tiled = header.tile_width > 0;
     const size_t fileRow = static_cast<size_t>(width) * channels * type.size();
-    const size_t tileRows = tiled ? static_cast<size_t>(std::max(header.tile_height, 1)) : 1;
-    const size_t tilesPerBand = std::max<size_t>(1, kBandBytes / (fileRow * tileRows));
-    const int bandRows = static_cast<int>(std::min<size_t>(tileRows * tilesPerBand, height));
+    int unitHeight = 1;
+    if (tiled) {
+        unitHeight = header.tile_height;
+    } else if (isTiffOf64BitChannels(*impl->input, header)) {
+        unitHeight = header.get_int_attribute("tiff:RowsPerStrip", height);
+    }
+    const size_t unitRows =
+        unitHeight > 0 && unitHeight < height ? static_cast<size_t>(unitHeight) : height;
+    const size_t unitsPerBand = std::max<size_t>(1, kBandBytes / (fileRow * unitRows));
+    const int bandRows = static_cast<int>(std::min<size_t>(unitRows * unitsPerBand, height));
     std::unique_ptr<unsigned char[]> band(new unsigned char[fileRow * bandRows]);
     const QuietStandardError quiet;
     for (int first = 0; first < height; first += bandRows) {
@@ -247,7 +282,7 @@ std::shared_ptr<ofxhost::HostImage> InputFile::read(Depth depth) {
                                                 band.get());
         if (!read) {
             throw ToolError("cannot read '" + impl->path +
-                            "': " + oneLine(impl->input->geterror()));
+                            "': " + oneLine(impl->input->geterror(), kUnreadablePixels));
         }
         for (int row = first; row < last; ++row) {
             // File rows run top-down, OpenFX rows bottom-up.
@@ -296,6 +331,13 @@ Depth defaultOutputDepth(const std::string& outputPath, Depth sourceDepth) {
 void checkOutputFormat(const std::string& outputPath, Depth depth) {
     const OutputFormat* format = outputFormatOf(outputPath);
     if (format == nullptr) {
+        // A name such as ".png" is all extension: OpenImageIO finds no writer for it.
+        const std::string name = outputPath.substr(outputPath.find_last_of('/') + 1);
+        if (name.size() > 1 && name[0] == '.' &&
+            formatOfExtension(lowerCase(name.substr(1))) != nullptr) {
+            throw ToolError("cannot write '" + outputPath + "': '" + name +
+                            "' has no name before its extension");
+        }
         throw ToolError("cannot write '" + outputPath +
                         "': give it a .png, .tif, .tiff or .exr extension");
     }
@@ -336,15 +378,17 @@ void writeImageFile(const std::string& outputPath, ofxhost::HostImage& image) {
     // The writer is chosen by the final name's extension.
     std::unique_ptr<OIIO::ImageOutput> output = OIIO::ImageOutput::create(outputPath);
     if (!output)
-        throw ToolError("cannot write '" + outputPath + "': " + oneLine(OIIO::geterror()));
+        throw ToolError("cannot write '" + outputPath +
+                        "': " + oneLine(OIIO::geterror(), kNoWriter));
     if (!output->set_ioproxy(partial.proxy()) || !output->open(outputPath, header) ||
         !output->write_image(channelType(depth), pixels.data())) {
-        const std::string error = oneLine(output->geterror());
+        const std::string error = oneLine(output->geterror(), kUnwritten);
         output->close();
         throw ToolError("cannot write '" + outputPath + "': " + error);
     }
     if (!output->close())
-        throw ToolError("cannot write '" + outputPath + "': " + oneLine(output->geterror()));
+        throw ToolError("cannot write '" + outputPath +
+                        "': " + oneLine(output->geterror(), kUnwritten));
     output.reset();
     partial.commit();
 }

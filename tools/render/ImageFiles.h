@@ -15,8 +15,8 @@ namespace render {
 // red, green and blue. Alpha is never premultiplied or divided out.
 class InputFile {
 public:
-    // Throws ToolError when the file is missing, not a regular file, unreadable, empty or too
-    // large. Reads only the header.
+    // Throws ToolError when the file is missing, not a regular file, unreadable, empty, too large
+    // or laid out in a way OpenImageIO cannot decode. Reads only the header.
     explicit InputFile(const std::string& path);
     ~InputFile();
     InputFile(const InputFile&) = delete;

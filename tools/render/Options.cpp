@@ -40,7 +40,7 @@ Depth parseDepth(const std::string& text) {
         return Depth::Short;
     if (text == "32" || text == "float")
         return Depth::Float;
-    throw ToolError("--depth takes 8, 16 or float, not '" + text + "'");
+    throw ToolError("--depth takes 8, 16, 32 or float, not '" + text + "'");
 }
 
 EffectKind parseEffect(const std::string& text) {
@@ -158,11 +158,11 @@ Options:
         a run of '#' becomes the frame number 0 .. N-1, padded to the run's length;
         without one, ".####" goes before the extension. Default 1: one frame, which
         a run of '#' also numbers and renders at progress 0.
-  -d, --depth 8|16|float
-        Channel depth of the render and of OUTPUT. Default: float for .exr; otherwise
-        SOURCE's depth (8-bit, 16-bit, else float), but 16-bit for a float SOURCE
-        written to .png. The plug-in sees every image at this depth: input files of
-        another depth are converted on reading.
+  -d, --depth 8|16|32|float
+        Channel depth of the render and of OUTPUT; 32 is float. Default: float for
+        .exr; otherwise SOURCE's depth (8-bit, 16-bit, else float), but 16-bit for a
+        float SOURCE written to .png. The plug-in sees every image at this depth:
+        input files of another depth are converted on reading.
       --bundle DIR
         The Veldrin.ofx.bundle folder to load. Default: the bundle built beside this
         program, else <prefix>/OFX/Plugins next to its bin folder, else each folder of

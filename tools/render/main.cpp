@@ -3,16 +3,34 @@
 #include "Commands.h"
 #include "Options.h"
 #include "SignalCleanup.h"
+#include "ToolError.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
+
+namespace {
+
+// Buffered text meets a full disk or a closed descriptor only when it is flushed; a failure then
+// fails the run, as in the standard tools.
+void flushStandardOutput() {
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        throw render::ToolError(std::string("cannot write to standard output: ") +
+                                (errno != 0 ? std::strerror(errno) : "an earlier write failed"));
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     try {
         const render::Options options = render::parseOptions(argc, argv);
         if (options.help) {
             std::fputs(render::usageText().c_str(), stdout);
+            flushStandardOutput();
             return 0;
         }
         render::removePartialFileOnSignals();
@@ -23,6 +41,7 @@ int main(int argc, char** argv) {
         } else {
             render::renderFiles(options, bundle);
         }
+        flushStandardOutput();
         return 0;
     } catch (const std::bad_alloc&) {
         std::fputs("veldrin-render: out of memory\n", stderr);
