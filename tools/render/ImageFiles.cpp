@@ -380,15 +380,19 @@ void writeImageFile(const std::string& outputPath, ofxhost::HostImage& image) {
     if (!output)
         throw ToolError("cannot write '" + outputPath +
                         "': " + oneLine(OIIO::geterror(), kNoWriter));
+    const auto failure = [&] {
+        const std::string cause = partial.writeFailure();
+        return ToolError("cannot write '" + outputPath +
+                         "': " + (cause.empty() ? oneLine(output->geterror(), kUnwritten) : cause));
+    };
     if (!output->set_ioproxy(partial.proxy()) || !output->open(outputPath, header) ||
         !output->write_image(channelType(depth), pixels.data())) {
-        const std::string error = oneLine(output->geterror(), kUnwritten);
+        const ToolError error = failure();
         output->close();
-        throw ToolError("cannot write '" + outputPath + "': " + error);
+        throw error;
     }
     if (!output->close())
-        throw ToolError("cannot write '" + outputPath +
-                        "': " + oneLine(output->geterror(), kUnwritten));
+        throw failure();
     output.reset();
     partial.commit();
 }

@@ -128,6 +128,10 @@ OIIO::Filesystem::IOProxy* PartialFile::proxy() {
     return file.get();
 }
 
+std::string PartialFile::writeFailure() const {
+    return file->firstError != 0 ? std::strerror(file->firstError) : std::string();
+}
+
 void PartialFile::commit() {
     if (!file->closeFile()) {
         throw ToolError("cannot write '" + outputPath + "': " + std::strerror(file->firstError));

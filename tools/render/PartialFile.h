@@ -22,6 +22,10 @@ public:
     // What the image writer writes through; it records the first write that failed.
     OIIO::Filesystem::IOProxy* proxy();
 
+    // Why the first failed write failed ("File too large"), or empty while none has: the system's
+    // reason, which image writers tend to bury in their own words.
+    std::string writeFailure() const;
+
     // Throws ToolError when a write or the closing failed; otherwise renames the file to
     // outputPath, replacing any file of that name.
     void commit();
