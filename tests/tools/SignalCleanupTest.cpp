@@ -7,11 +7,31 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+// Runs `prepare` in a forked child, then installs the handlers with `partial` as the file being
+// written and raises `signal`; the child's wait status. A child the signal leaves exits with 0.
+int statusAfterRaising(const std::string& partial, int signal,
+                       const std::function<void()>& prepare) {
+    const pid_t child = fork();
+    if (child == 0) {
+        prepare();
+        render::removePartialFileOnSignals();
+        render::setFileToRemove(partial.c_str());
+        std::raise(signal);
+        _exit(0);
+    }
+    int status = 0;
+    EXPECT_GE(child, 0);
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    return status;
+}
 
 TEST(SignalCleanup, RemovesTheFileBeingWrittenUnlessTheSignalWasIgnored) {
     struct Case {
@@ -55,21 +75,13 @@ TEST(SignalCleanup, RemovesTheFileBeingWrittenUnlessTheSignalWasIgnored) {
         rendertest::ScratchFolder folder;
         const std::string partial = folder / ".veldrin-partial";
         rendertest::writeBytes(partial, "half an image");
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        const int status = statusAfterRaising(partial, c.signal, [&] {
             // No core file from the signals that dump one; the signal as a new program finds it,
             // not as this test's sanitizer runtime left it.
             const rlimit noCore{0, 0};
             setrlimit(RLIMIT_CORE, &noCore);
             std::signal(c.signal, c.ignoredOnEntry ? SIG_IGN : SIG_DFL);
-            render::removePartialFileOnSignals();
-            render::setFileToRemove(partial.c_str());
-            std::raise(c.signal);
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        });
         if (c.ends) {
             ASSERT_TRUE(WIFSIGNALED(status));
             EXPECT_EQ(WTERMSIG(status), c.signal);
@@ -86,17 +98,8 @@ TEST(SignalCleanup, LeavesAHandlerInstalledBeforeInPlace) {
     rendertest::ScratchFolder folder;
     const std::string partial = folder / ".veldrin-partial";
     rendertest::writeBytes(partial, "half an image");
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGUSR1, [](int) { _exit(42); });
-        render::removePartialFileOnSignals();
-        render::setFileToRemove(partial.c_str());
-        std::raise(SIGUSR1);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int status =
+        statusAfterRaising(partial, SIGUSR1, [] { std::signal(SIGUSR1, [](int) { _exit(42); }); });
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 42);
 }
