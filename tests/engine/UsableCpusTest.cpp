@@ -160,7 +160,7 @@ int threadsOfThisProcess() {
 
 // A CPU quota leaves the affinity mask whole; the default thread count follows the quota, and a
 // default full-HD blend runs as the caller and one helper under a two-CPU quota.
-TEST(UsableCpus, FollowTheCgroupCpuQuota) {
+TEST(UsableCpusConcurrency, FollowTheCgroupCpuQuota) {
     const unsigned unlimited = usableCpuCount();
     const ImageBuffer a = test::makeRandom(1920, 1080, 1);
     const ImageBuffer b = test::makeRandom(1920, 1080, 2);
@@ -177,6 +177,8 @@ TEST(UsableCpus, FollowTheCgroupCpuQuota) {
     std::thread([&] { seen = observe(); }).join();
     // A joined thread may still be listed for a moment; the count below is the blend's alone.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // This thread and any of a sanitizer's runtime.
+    const int threadsBefore = threadsOfThisProcess();
     ImageBuffer result;
     std::atomic<bool> done{false};
     std::thread renderer([&] {
@@ -192,8 +194,8 @@ TEST(UsableCpus, FollowTheCgroupCpuQuota) {
     const unsigned expectedCpus = std::min(unlimited, 2u);
     EXPECT_EQ(seen.cpus, expectedCpus);
     EXPECT_EQ(seen.slices, static_cast<int>(expectedCpus));
-    // This thread and the renderer, then the blend's helpers.
-    EXPECT_LE(mostThreads - 2, static_cast<int>(expectedCpus) - 1);
+    // Those, the renderer, then the blend's helpers.
+    EXPECT_LE(mostThreads - threadsBefore - 1, static_cast<int>(expectedCpus) - 1);
     ASSERT_EQ(result.pixels.size(), expected.pixels.size());
     EXPECT_TRUE(
         std::equal(expected.pixels.begin(), expected.pixels.end(), result.pixels.begin(),
