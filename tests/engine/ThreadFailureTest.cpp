@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <new>
 #include <stdexcept>
@@ -23,10 +22,19 @@ using test::AllocationFailsOffThisThread;
 using test::makeRandom;
 using test::sameImage;
 
-// The fused road's first helper starts the others: with no memory on any thread but the caller's,
-// it starts none, and the caller and that helper do the frame. The reference road may instead
-// report the failure of a worker's allocation.
-TEST(ThreadFailureConcurrency, NoMemoryOffTheCallingThreadLeavesHelpersOut) {
+// A member that waits here keeps the pass open until a helper has taken a chunk of it, however
+// late the system wakes the helpers: a pass does not wait for helpers still asleep.
+void holdUntilAHelperRan(const std::atomic<bool>& helperRan) {
+    while (!helperRan) {
+        std::this_thread::yield();
+    }
+}
+
+// With no memory on any thread but the caller's, the fused road's first helper can start no
+// other, and the caller and that helper do the frame. The reference road may instead report the
+// failure of a worker's allocation. Whether the helper gets to try before the caller has done
+// every row is the scheduler's choice; the team's test below makes it try.
+TEST(ThreadFailureConcurrency, NoMemoryOffTheCallingThreadGivesTheReferenceResult) {
     const ImageBuffer a = makeRandom(512, 512, 1);
     const ImageBuffer b = makeRandom(512, 512, 2);
     struct Case {
@@ -48,7 +56,6 @@ TEST(ThreadFailureConcurrency, NoMemoryOffTheCallingThreadLeavesHelpersOut) {
         params.maskSource = c.maskSource;
         params.direction = c.direction;
         const ImageBuffer expected = blendLaplacianReference(a, b, params, false);
-        const int refusedBefore = AllocationFailsOffThisThread::refusals();
         ImageBuffer result;
         bool threw = false;
         {
@@ -63,10 +70,43 @@ TEST(ThreadFailureConcurrency, NoMemoryOffTheCallingThreadLeavesHelpersOut) {
         if (c.reference) {
             EXPECT_TRUE(threw || sameImage(expected, result));
         } else {
-            EXPECT_GT(AllocationFailsOffThisThread::refusals(), refusedBefore);
             ASSERT_FALSE(threw);
             EXPECT_TRUE(sameImage(expected, result));
         }
+    }
+}
+
+// The first helper starts the others. The caller holds its first chunk until a helper has taken
+// one, by which time the first helper has tried to start the second and been refused: the pass
+// is shared between the caller and that helper alone, and covers every index once. (Should the
+// helper take every chunk before the caller takes its first, the caller runs none.)
+TEST(ThreadFailureConcurrency, AHelperThatCannotStartTheOthersLeavesThemOut) {
+    const int refusedBefore = AllocationFailsOffThisThread::refusals();
+    std::vector<std::atomic<int>> hits(1000);
+    std::atomic<unsigned> membersSeen{0};
+    {
+        const AllocationFailsOffThisThread noMemory;
+        WorkerTeam team(4);
+        if (team.size() < 2) {
+            GTEST_SKIP() << "no helper thread could be started";
+        }
+        std::atomic<bool> helperRan{false};
+        team.run(0, 1000, 1, [&](unsigned member, int32_t first, int32_t last) {
+            if (member != 0) {
+                helperRan = true;
+            }
+            holdUntilAHelperRan(helperRan);
+            membersSeen.fetch_or(1u << member);
+            for (int32_t i = first; i < last; ++i) {
+                hits[static_cast<size_t>(i)].fetch_add(1);
+            }
+        });
+    }
+    EXPECT_GT(AllocationFailsOffThisThread::refusals(), refusedBefore);
+    EXPECT_TRUE(membersSeen.load() & 0b10u) << "the first helper ran a chunk";
+    EXPECT_EQ(membersSeen.load() & ~0b11u, 0u) << "no member but the caller and the first helper";
+    for (size_t i = 0; i < hits.size(); ++i) {
+        ASSERT_EQ(hits[i].load(), 1) << "index " << i;
     }
 }
 
@@ -117,18 +157,13 @@ TEST(ThreadFailureConcurrency, WorkerTeamHandsAHelpersFailureToTheCaller) {
         GTEST_SKIP() << "no helper thread could be started";
     }
     std::atomic<bool> helperRan{false};
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_THROW(team.run(0, 1000, 1,
                           [&](unsigned member, int32_t, int32_t) {
                               if (member != 0) {
                                   helperRan = true;
                                   throw std::runtime_error("a helper's chunk failed");
                               }
-                              // The caller holds its first chunk until a helper has taken one.
-                              while (!helperRan && std::chrono::steady_clock::now() - start <
-                                                       std::chrono::seconds(30)) {
-                                  std::this_thread::yield();
-                              }
+                              holdUntilAHelperRan(helperRan);
                           }),
                  std::runtime_error);
     std::vector<std::atomic<int>> hits(1000);
