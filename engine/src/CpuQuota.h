@@ -2,21 +2,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace veldrin {
-
-// A folder of the process's own cgroup that may hold its CPU quota, and which files hold it.
-struct CgroupCpuFolder {
-    std::string path;
-    bool v2 = false; // cpu.max; else cpu.cfs_quota_us and cpu.cfs_period_us
-};
-
-// The process's own cgroup folders in the hierarchies that carry the cpu controller (v1) or are
-// unified (v2), from the contents of /proc/self/cgroup and /proc/self/mountinfo. A cgroup outside
-// every mounted tree of its hierarchy has no folder.
-std::vector<CgroupCpuFolder> cpuCgroupFolders(const std::string& procSelfCgroup,
-                                              const std::string& mountInfo);
 
 // ceil(quota / period) of a cpu.max line ("200000 100000"); 0 for "max" (no quota) or any text
 // that is not two positive whole numbers.

@@ -1,7 +1,7 @@
 // usableCpuCount, and parallel_for's default worker count, follow the CPUs the process may use.
 #include "UsableCpus.h"
 
-#include "CpuQuota.h"
+#include "CgroupFolders.h"
 #include "TestImages.h"
 #include "veldrin/Blend.h"
 #include "veldrin/ParallelFor.h"
@@ -12,7 +12,6 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 
@@ -93,11 +92,6 @@ TEST(UsableCpus, FollowTheAffinityMask) {
 
 #if defined(__linux__)
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 bool writeFile(const std::string& path, const std::string& text) {
     std::ofstream out(path);
     out << text;
@@ -112,8 +106,7 @@ class QuotaGroup {
 public:
     explicit QuotaGroup(int cpus) {
         const std::string pid = std::to_string(getpid());
-        for (const CgroupCpuFolder& folder :
-             cpuCgroupFolders(readFile("/proc/self/cgroup"), readFile("/proc/self/mountinfo"))) {
+        for (const CgroupFolder& folder : ownCgroupFolders("cpu")) {
             const std::string group = folder.path + "/veldrin-quota-test-" + pid;
             if (mkdir(group.c_str(), 0755) != 0) {
                 continue;
