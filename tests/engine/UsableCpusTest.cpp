@@ -1,7 +1,7 @@
 // usableCpuCount, and parallel_for's default worker count, follow the CPUs the process may use.
 #include "UsableCpus.h"
 
-#include "CgroupFolders.h"
+#include "TestCgroup.h"
 #include "TestImages.h"
 #include "veldrin/Blend.h"
 #include "veldrin/ParallelFor.h"
@@ -11,15 +11,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <thread>
 
 #if defined(__linux__)
 #include <dirent.h>
 #include <sched.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #elif defined(_WIN32)
 #include <windows.h>
 #endif
@@ -92,54 +89,6 @@ TEST(UsableCpus, FollowTheAffinityMask) {
 
 #if defined(__linux__)
 
-bool writeFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path);
-    out << text;
-    out.close();
-    return !out.fail();
-}
-
-// A cgroup of the test's own below the process's cpu cgroup, with a CPU quota: the process moves
-// in while it lives, then back, and the group is removed. Making one takes root and a v1 cpu
-// hierarchy or a v2 group whose controllers are delegated.
-class QuotaGroup {
-public:
-    explicit QuotaGroup(int cpus) {
-        const std::string pid = std::to_string(getpid());
-        for (const CgroupFolder& folder : ownCgroupFolders("cpu")) {
-            const std::string group = folder.path + "/veldrin-quota-test-" + pid;
-            if (mkdir(group.c_str(), 0755) != 0) {
-                continue;
-            }
-            const std::string period = "100000";
-            const std::string quota = std::to_string(cpus * 100000);
-            const bool limited = folder.v2 ? writeFile(group + "/cpu.max", quota + " " + period)
-                                           : writeFile(group + "/cpu.cfs_period_us", period) &&
-                                                 writeFile(group + "/cpu.cfs_quota_us", quota);
-            if (limited && writeFile(group + "/cgroup.procs", pid)) {
-                home = folder.path;
-                path = group;
-                return;
-            }
-            rmdir(group.c_str());
-        }
-    }
-    ~QuotaGroup() {
-        if (!path.empty()) {
-            writeFile(home + "/cgroup.procs", std::to_string(getpid()));
-            rmdir(path.c_str());
-        }
-    }
-    QuotaGroup(const QuotaGroup&) = delete;
-    QuotaGroup& operator=(const QuotaGroup&) = delete;
-
-    bool entered() const { return !path.empty(); }
-
-private:
-    std::string home;
-    std::string path;
-};
-
 int threadsOfThisProcess() {
     int count = 0;
     if (DIR* tasks = opendir("/proc/self/task")) {
@@ -161,8 +110,14 @@ TEST(UsableCpusConcurrency, FollowTheCgroupCpuQuota) {
     params.direction = GradientDirection::Right;
     const ImageBuffer expected = blendLaplacianReference(a, b, params, false);
 
-    const QuotaGroup group(2);
-    if (!group.entered()) {
+    const std::string period = "100000";
+    const std::string quota = "200000";
+    test::TestCgroup group("cpu", [&](const std::string& folder, bool v2) {
+        return v2 ? test::writeControlFile(folder + "/cpu.max", quota + " " + period)
+                  : test::writeControlFile(folder + "/cpu.cfs_period_us", period) &&
+                        test::writeControlFile(folder + "/cpu.cfs_quota_us", quota);
+    });
+    if (!group.enter()) {
         GTEST_SKIP() << "no cgroup with a CPU quota can be made here";
     }
     // Threads of their own, since each thread finds its cgroup once.

@@ -18,6 +18,7 @@
 namespace {
 
 using rendertest::Depth;
+using rendertest::pngWithoutPixels;
 using rendertest::RawImage;
 using rendertest::ScratchFolder;
 
@@ -68,36 +69,6 @@ std::string firstDifference(const std::map<std::string, std::string>& expected,
             return entry.first + " is new";
     }
     return {};
-}
-
-uint32_t crc32(const std::string& bytes) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char byte : bytes) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-std::string bigEndian(uint32_t value) {
-    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
-            static_cast<char>(value >> 8), static_cast<char>(value)};
-}
-
-std::string pngChunk(const std::string& type, const std::string& data) {
-    return bigEndian(static_cast<uint32_t>(data.size())) + type + data +
-           bigEndian(crc32(type + data));
-}
-
-// A PNG of 8-bit RGBA whose header declares this size and whose image data is an empty zlib
-// stream: the header reads, the first row does not.
-std::string pngWithoutPixels(uint32_t size) {
-    const std::string header =
-        bigEndian(size) + bigEndian(size) + std::string{8, 6, 0, 0, 0}; // depth 8, RGBA
-    const std::string emptyStream{'\x78', '\x9c', '\x03', '\x00', '\x00', '\x00', '\x00', '\x01'};
-    return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
-           pngChunk("IDAT", emptyStream) + pngChunk("IEND", "");
 }
 
 // The tool run with file writes limited to `blocks` of 512 bytes, as a shell's "ulimit -f" does,

@@ -147,6 +147,26 @@ Rect centred(int canvasW, int canvasH, int w, int h) {
     return {(canvasW - w) / 2, (canvasH - h) / 2, w, h};
 }
 
+uint32_t crc32(const std::string& bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string bigEndian(uint32_t value) {
+    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+            static_cast<char>(value >> 8), static_cast<char>(value)};
+}
+
+std::string pngChunk(const std::string& type, const std::string& data) {
+    return bigEndian(static_cast<uint32_t>(data.size())) + type + data +
+           bigEndian(crc32(type + data));
+}
+
 } // namespace
 
 RunResult runTool(const std::vector<std::string>& args,
@@ -367,6 +387,14 @@ std::string readBytes(const std::string& path) {
 bool exists(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0;
+}
+
+std::string pngWithoutPixels(uint32_t size) {
+    const std::string header =
+        bigEndian(size) + bigEndian(size) + std::string{8, 6, 0, 0, 0}; // depth 8, RGBA
+    const std::string emptyStream{'\x78', '\x9c', '\x03', '\x00', '\x00', '\x00', '\x00', '\x01'};
+    return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
+           pngChunk("IDAT", emptyStream) + pngChunk("IEND", "");
 }
 
 std::string bundleFolderOf(const std::string& binary) {

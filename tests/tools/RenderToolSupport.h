@@ -83,6 +83,10 @@ void writeBytes(const std::string& path, const std::string& bytes);
 std::string readBytes(const std::string& path);
 bool exists(const std::string& path);
 
+// A PNG of 8-bit RGBA whose header declares size x size pixels and whose image data is an empty
+// zlib stream: the header reads, the first row does not.
+std::string pngWithoutPixels(uint32_t size);
+
 // "<dir>/NAME.ofx.bundle" from the path of its binary inside.
 std::string bundleFolderOf(const std::string& binary);
 

@@ -43,6 +43,12 @@ bool succeeded(OfxStatus status) {
     return status == kOfxStatOK || status == kOfxStatReplyDefault;
 }
 
+// What follows a failed action in a message: the status's name, but an allocation failure in
+// words, which tell a user what to change.
+std::string failureDetail(OfxStatus status) {
+    return status == kOfxStatErrMemory ? ": not enough memory" : " (" + statusText(status) + ")";
+}
+
 std::string lowerCase(std::string text) {
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -174,8 +180,7 @@ EffectSession::EffectSession(const std::string& bundleDirectory, EffectKind effe
     plugin = std::make_unique<ofxhost::Plugin>(host, *record);
     auto check = [&](OfxStatus status, const char* action) {
         if (!succeeded(status)) {
-            throw ToolError("plug-in " + id + " failed to " + action + " (" + statusText(status) +
-                            ")");
+            throw ToolError("plug-in " + id + " failed to " + action + failureDetail(status));
         }
     };
     check(plugin->load(), "load");
@@ -282,7 +287,7 @@ void EffectSession::reportChange(const std::string& name) {
     const OfxStatus status = instance->instanceChanged(name);
     if (!succeeded(status)) {
         throw ToolError("plug-in " + std::string(pluginIdOf(kind)) + " refused the change of " +
-                        name + " (" + statusText(status) + ")");
+                        name + failureDetail(status));
     }
 }
 
@@ -297,8 +302,8 @@ void EffectSession::render(double time, std::shared_ptr<ofxhost::HostImage> outp
     host.time = time;
     const OfxStatus status = instance->render(time);
     if (!succeeded(status)) {
-        std::string message = "plug-in " + std::string(pluginIdOf(kind)) + " failed to render (" +
-                              statusText(status) + ")";
+        std::string message = "plug-in " + std::string(pluginIdOf(kind)) + " failed to render" +
+                              failureDetail(status);
         for (const ofxhost::Message& posted : host.messages())
             message += ": " + posted.text;
         throw ToolError(message);

@@ -1,11 +1,11 @@
-// An estimate of a render's memory from the input sizes, against the physical memory.
+// An estimate of a render's memory from the input sizes, against what the process may use.
 #include "RenderMemory.h"
 
+#include "ProcessMemory.h"
 #include "ToolError.h"
 
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 namespace render {
 
@@ -34,36 +34,42 @@ double canvasBytes(const InputFile& source, Depth depth) {
            (2.0 * hostPixelBytes(depth) + kCanvasFloatCopies * kFloatPixelBytes);
 }
 
-double physicalMemory() {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    return pages > 0 && pageSize > 0 ? static_cast<double>(pages) * pageSize : 0.0;
-}
-
 std::string gigabytes(double bytes) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f GB", bytes / kGigabyte);
     return text;
 }
 
-void refuse(const InputFile& input, double needed, double available) {
+std::string describe(const MemoryBound& bound) {
+    switch (bound.source) {
+    case MemoryBoundSource::Machine:
+        break;
+    case MemoryBoundSource::Cgroup:
+        return "this process may use " + gigabytes(bound.bytes) + " (its cgroup's memory limit)";
+    case MemoryBoundSource::AddressSpace:
+        return "this process may use " + gigabytes(bound.bytes) + " (its address-space limit)";
+    }
+    return "this machine has " + gigabytes(bound.bytes);
+}
+
+void refuse(const InputFile& input, double needed, const MemoryBound& bound) {
     throw ToolError("cannot read '" + input.path() + "': " + std::to_string(input.width()) + " x " +
                     std::to_string(input.height()) + " pixels need about " + gigabytes(needed) +
-                    " of memory to render; this machine has " + gigabytes(available));
+                    " of memory to render; " + describe(bound));
 }
 
 } // namespace
 
 void checkRenderFitsInMemory(const InputFile& source, const InputFile& target, Depth depth) {
-    const double available = physicalMemory();
-    if (available <= 0.0)
+    const MemoryBound bound = processMemoryBound();
+    if (bound.bytes <= 0.0)
         return; // unknown: nothing to judge by
     const double forSource = canvasBytes(source, depth) + inputBytes(source, depth);
-    if (forSource > available)
-        refuse(source, forSource, available);
+    if (forSource > bound.bytes)
+        refuse(source, forSource, bound);
     const double total = forSource + inputBytes(target, depth);
-    if (total > available)
-        refuse(target, total, available);
+    if (total > bound.bytes)
+        refuse(target, total, bound);
 }
 
 } // namespace render

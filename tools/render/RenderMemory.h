@@ -1,4 +1,5 @@
-// Whether a render of these inputs fits in the machine's memory, decided before anything is read.
+// Whether a render of these inputs fits in the memory this process may use, decided before
+// anything is read.
 #pragma once
 
 #include "ImageFiles.h"
@@ -6,8 +7,8 @@
 
 namespace render {
 
-// Throws ToolError, naming the input and its size, when the images and working copies of a render
-// at this depth would need more than the machine's physical memory.
+// Throws ToolError, naming the input, its size and the bound, when the images and working copies
+// of a render at this depth would need more than this process may use.
 void checkRenderFitsInMemory(const InputFile& source, const InputFile& target, Depth depth);
 
 } // namespace render

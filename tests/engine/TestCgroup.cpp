@@ -1,0 +1,67 @@
+// TestCgroup: made with mkdir in the process's own cgroup folders, removed with rmdir.
+#include "TestCgroup.h"
+
+#include "CgroupFolders.h"
+
+#include <fstream>
+
+#if defined(__linux__)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace veldrin::test {
+
+bool writeControlFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path);
+    out << text;
+    out.close();
+    return !out.fail();
+}
+
+#if defined(__linux__)
+
+TestCgroup::TestCgroup(const std::string& controller,
+                       const std::function<bool(const std::string& group, bool v2)>& limit) {
+    const std::string name = "/veldrin-test-" + controller + "-" + std::to_string(getpid());
+    for (const CgroupFolder& own : ownCgroupFolders(controller)) {
+        const std::string group = own.path + name;
+        if (mkdir(group.c_str(), 0755) != 0) {
+            continue;
+        }
+        if (limit(group, own.v2)) {
+            parent = own.path;
+            folder = group;
+            return;
+        }
+        rmdir(group.c_str());
+    }
+}
+
+TestCgroup::~TestCgroup() {
+    if (entered) {
+        writeControlFile(parent + "/cgroup.procs", std::to_string(getpid()));
+    }
+    if (made()) {
+        rmdir(folder.c_str());
+    }
+}
+
+bool TestCgroup::enter() {
+    entered = made() && writeControlFile(folder + "/cgroup.procs", std::to_string(getpid()));
+    return entered;
+}
+
+#else
+
+TestCgroup::TestCgroup(const std::string&, const std::function<bool(const std::string&, bool)>&) {}
+
+TestCgroup::~TestCgroup() = default;
+
+bool TestCgroup::enter() {
+    return false;
+}
+
+#endif
+
+} // namespace veldrin::test
