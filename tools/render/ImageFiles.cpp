@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -147,6 +148,48 @@ private:
     int saved = -1;
 };
 
+// Takes each decoded file row (top-down index `row`), converted to the image's depth, with
+// `stride` values a pixel.
+using RowSink = std::function<void(const unsigned char* in, int stride, int row)>;
+
+// Decoded a band of rows at a time, so nothing picture-sized is filled before the file has shown
+// its pixels. A band holds whole units of decoding: rows of tiles for tiled files (OpenImageIO 2.4
+// divides by zero reading them by scanlines), strips for TIFFs of 64-bit channels (whole when the
+// strip's height is unknown), else rows.
+void decodeWithOpenImageIO(OIIO::ImageInput& input, const OIIO::ImageSpec& header, int channels,
+                           OIIO::TypeDesc type, const std::string& path, const RowSink& store) {
+    const int width = header.width;
+    const int height = header.height;
+    const bool tiled = header.tile_width > 0;
+    const size_t fileRow = static_cast<size_t>(width) * channels * type.size();
+    int unitHeight = 1;
+    if (tiled) {
+        unitHeight = header.tile_height;
+    } else if (isTiffOf64BitChannels(input, header)) {
+        unitHeight = header.get_int_attribute("tiff:RowsPerStrip", height);
+    }
+    const size_t unitRows =
+        unitHeight > 0 && unitHeight < height ? static_cast<size_t>(unitHeight) : height;
+    const size_t unitsPerBand = std::max<size_t>(1, kBandBytes / (fileRow * unitRows));
+    const int bandRows = static_cast<int>(std::min<size_t>(unitRows * unitsPerBand, height));
+    std::unique_ptr<unsigned char[]> band(new unsigned char[fileRow * bandRows]);
+    for (int first = 0; first < height; first += bandRows) {
+        const int last = std::min(first + bandRows, height);
+        const int y0 = header.y + first;
+        const int y1 = header.y + last;
+        const bool read =
+            tiled ? input.read_tiles(0, 0, header.x, header.x + width, y0, y1, header.z,
+                                     header.z + 1, 0, channels, type, band.get())
+                  : input.read_scanlines(0, 0, y0, y1, header.z, 0, channels, type, band.get());
+        if (!read) {
+            throw ToolError("cannot read '" + path +
+                            "': " + oneLine(input.geterror(), kUnreadablePixels));
+        }
+        for (int row = first; row < last; ++row)
+            store(band.get() + fileRow * (row - first), channels, row);
+    }
+}
+
 } // namespace
 
 struct InputFile::Impl {
@@ -253,57 +296,29 @@ std::shared_ptr<ofxhost::HostImage> InputFile::read(Depth depth) {
     layout.bounds = {0, 0, width, height};
     auto image = std::make_shared<ofxhost::HostImage>(layout);
 
-    // Decoded a band of rows at a time straight into the image, so nothing picture-sized is
-    // filled before the file has shown its pixels. A band holds whole units of decoding: rows of
-    // tiles for tiled files (OpenImageIO 2.4 divides by zero reading them by scanlines), strips
-    // for TIFFs of 64-bit channels (whole when the strip's height is unknown), else rows.
-    const bool tiled = header.tile_width > 0;
-    const size_t fileRow = static_cast<size_t>(width) * channels * type.size();
-    int unitHeight = 1;
-    if (tiled) {
-        unitHeight = header.tile_height;
-    } else if (isTiffOf64BitChannels(*impl->input, header)) {
-        unitHeight = header.get_int_attribute("tiff:RowsPerStrip", height);
-    }
-    const size_t unitRows =
-        unitHeight > 0 && unitHeight < height ? static_cast<size_t>(unitHeight) : height;
-    const size_t unitsPerBand = std::max<size_t>(1, kBandBytes / (fileRow * unitRows));
-    const int bandRows = static_cast<int>(std::min<size_t>(unitRows * unitsPerBand, height));
-    std::unique_ptr<unsigned char[]> band(new unsigned char[fileRow * bandRows]);
+    // Copies a file row of `stride` values a pixel, converted to the image's depth, into the
+    // image's row for it.
+    const auto store = [&](const unsigned char* in, int stride, int row) {
+        // File rows run top-down, OpenFX rows bottom-up.
+        auto* out = static_cast<unsigned char*>(image->data()) +
+                    static_cast<ptrdiff_t>(height - 1 - row) * image->rowBytes();
+        switch (depth) {
+        case Depth::Byte:
+            expandRow<uint8_t>(in, width, stride, color, alpha, 255, out);
+            break;
+        case Depth::Short:
+            expandRow<uint16_t>(reinterpret_cast<const uint16_t*>(in), width, stride, color, alpha,
+                                65535, reinterpret_cast<uint16_t*>(out));
+            break;
+        case Depth::Float:
+            expandRow<float>(reinterpret_cast<const float*>(in), width, stride, color, alpha, 1.0f,
+                             reinterpret_cast<float*>(out));
+            break;
+        }
+    };
+
     const QuietStandardError quiet;
-    for (int first = 0; first < height; first += bandRows) {
-        const int last = std::min(first + bandRows, height);
-        const int y0 = header.y + first;
-        const int y1 = header.y + last;
-        const bool read =
-            tiled ? impl->input->read_tiles(0, 0, header.x, header.x + width, y0, y1, header.z,
-                                            header.z + 1, 0, channels, type, band.get())
-                  : impl->input->read_scanlines(0, 0, y0, y1, header.z, 0, channels, type,
-                                                band.get());
-        if (!read) {
-            throw ToolError("cannot read '" + impl->path +
-                            "': " + oneLine(impl->input->geterror(), kUnreadablePixels));
-        }
-        for (int row = first; row < last; ++row) {
-            // File rows run top-down, OpenFX rows bottom-up.
-            const unsigned char* in = band.get() + fileRow * (row - first);
-            auto* out = static_cast<unsigned char*>(image->data()) +
-                        static_cast<ptrdiff_t>(height - 1 - row) * image->rowBytes();
-            switch (depth) {
-            case Depth::Byte:
-                expandRow<uint8_t>(in, width, channels, color, alpha, 255, out);
-                break;
-            case Depth::Short:
-                expandRow<uint16_t>(reinterpret_cast<const uint16_t*>(in), width, channels, color,
-                                    alpha, 65535, reinterpret_cast<uint16_t*>(out));
-                break;
-            case Depth::Float:
-                expandRow<float>(reinterpret_cast<const float*>(in), width, channels, color, alpha,
-                                 1.0f, reinterpret_cast<float*>(out));
-                break;
-            }
-        }
-    }
+    decodeWithOpenImageIO(*impl->input, header, channels, type, impl->path, store);
     return image;
 }
 
