@@ -7,7 +7,7 @@ packages=(
     cmake ninja-build g++ make pkg-config git
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang-format
-    libopenimageio-dev
+    libopenimageio-dev libtiff-dev
 )
 
 for arg in "$@"; do

@@ -17,8 +17,9 @@ using rendertest::ScratchFolder;
 constexpr const char* kKeep = "an older output the failed run must leave alone";
 
 // A folder with good inputs a.png and b.png, an existing out.png, an unreadable bad.png, PPMs cut
-// short after their headers (OpenImageIO gives no reason), a TIFF that OpenImageIO cannot decode, a
-// bundle folder whose binary is no library and one whose binary is cut short.
+// short after their headers (OpenImageIO gives no reason), TIFFs of 64-bit channels in CMYK and
+// with a damaged deflate stream, a bundle folder whose binary is no library and one whose binary is
+// cut short.
 class RenderToolErrors : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -28,10 +29,18 @@ protected:
         rendertest::writeBytes(folder / "out.png", kKeep);
         rendertest::writeBytes(folder / "cut.ppm", "P6\n800 800\n255\n" + std::string(300, '\0'));
         rendertest::writeBytes(folder / "cut-ascii.ppm", "P3\n4 4\n255\n1 2 3\n");
-        rendertest::TiffLayout tiles;
-        tiles.tileSize = 16;
-        rendertest::writeDoubleTiff(folder / "tiled64.tif",
-                                    rendertest::testPicture(12, 10, Depth::Float, 3), tiles);
+        const std::vector<double> doubles(12 * 10 * 4, 0.5);
+        rendertest::DoubleTiffLayout cmyk;
+        cmyk.photometric = 5; // PhotometricInterpretation Separated
+        rendertest::writeDoubleTiff(folder / "cmyk64.tif", 12, 10, 4, doubles, cmyk);
+        rendertest::DoubleTiffLayout deflate;
+        deflate.compression = rendertest::TiffCompression::Deflate;
+        rendertest::writeDoubleTiff(folder / "damaged64.tif", 12, 10, 4, doubles, deflate);
+        // libtiff writes the strips right after the 8-byte header: spoil the deflate stream's
+        // start.
+        std::string damaged = rendertest::readBytes(folder / "damaged64.tif");
+        damaged.replace(8, 16, std::string(16, '\xff'));
+        rendertest::writeBytes(folder / "damaged64.tif", damaged);
         const std::string broken = folder / "Broken.ofx.bundle/Contents/Linux-x86-64";
         ASSERT_EQ(std::system(("mkdir -p '" + broken + "'").c_str()), 0);
         rendertest::writeBytes(broken + "/Broken.ofx", "not a shared object");
@@ -81,9 +90,14 @@ TEST_F(RenderToolErrors, EachBadInputGetsAClearOneLineMessage) {
          {a, folder / "cut-ascii.ppm", out},
          "cannot read '" + folder / "cut-ascii.ppm" +
              "': the file ends before its pixel data, or is damaged"},
-        {"TIFF of 64-bit channels in tiles",
-         {a, folder / "tiled64.tif", out},
-         "cannot decode the tiles of a TIFF of 64-bit channels"},
+        {"TIFF of 64-bit CMYK channels",
+         {a, folder / "cmyk64.tif", out},
+         "cannot read '" + folder / "cmyk64.tif" +
+             "': it holds 64-bit channels of photometric interpretation 5; only grey and RGB "
+             "ones are read"},
+        {"TIFF of 64-bit channels whose compressed data is damaged",
+         {folder / "damaged64.tif", b, out},
+         "cannot read '" + folder / "damaged64.tif" + "': Decoding error"},
         {"unknown parameter", {"-s", "opacity=50", a, b, out}, "has no parameter 'opacity'"},
         {"blend-only parameter on the transition",
          {"-e", "transition", "-s", "swap=on", a, b, out},

@@ -317,48 +317,4 @@ TEST(RenderToolReading, TiledAndManyBandFilesReadWhole) {
     }
 }
 
-// TIFFs of 64-bit channels decode into the pixels OpenImageIO's own whole-image read gives,
-// whatever rows the file's strips hold and however they meet the tool's bands of rows.
-TEST(RenderToolReading, DoubleTiffsReadAsTheirWholeImageRead) {
-    struct Case {
-        const char* name;
-        int width;
-        int height;
-        int channels;
-        rendertest::TiffLayout layout;
-    };
-    const Case cases[] = {
-        {"strips of 32 rows", 400, 400, 4, {}},
-        {"no compression", 300, 300, 4, {0, "none"}},
-        {"LZW, wide and short", 640, 128, 4, {0, "lzw"}},
-        {"grey, strips of 7 rows", 600, 500, 1, {7}},
-        {"a strip for every row", 300, 300, 4, {1}},
-        {"one strip for the whole picture", 400, 400, 4, {400}},
-        {"separate planes", 400, 400, 4, {0, "zip", true}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ScratchFolder folder;
-        const RawImage picture =
-            rendertest::testPicture(c.width, c.height, Depth::Float, 4, c.channels);
-        rendertest::writeDoubleTiff(folder / "in.tif", picture, c.layout);
-        RawImage whole = rendertest::readFile(folder / "in.tif");
-        for (size_t p = 0; p < picture.values.size() / c.channels; ++p) {
-            ASSERT_EQ(whole.values[p * 4], picture.values[p * c.channels]);
-            if (c.channels == 1) // grey: equal red, green and blue
-                whole.values[p * 4 + 1] = whole.values[p * 4 + 2] = whole.values[p * 4];
-        }
-        const rendertest::RunResult run =
-            rendertest::runTool({"-e", "transition", "-s", "Transition=0", folder / "in.tif",
-                                 folder / "in.tif", folder / "out.exr"});
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-        veldrin::LTParams firstAlone;
-        firstAlone.transitionAmount = 0.0f;
-        EXPECT_EQ(
-            rendertest::compareImages(rendertest::expectedRender(true, whole, whole, firstAlone),
-                                      rendertest::readFile(folder / "out.exr")),
-            "");
-    }
-}
-
 } // namespace

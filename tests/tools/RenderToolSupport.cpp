@@ -1,9 +1,10 @@
-// Process spawning, scratch folders, OpenImageIO file helpers and the engine's reference render.
+// Process spawning, scratch folders, image file helpers and the engine's reference render.
 #include "RenderToolSupport.h"
 
 #include "veldrin/Engine.h"
 
 #include <OpenImageIO/imageio.h>
+#include <tiffio.h>
 
 #include <algorithm>
 #include <cmath>
@@ -341,28 +342,87 @@ void writeFile(const std::string& path, const RawImage& image, int tileSize) {
         throw std::runtime_error("cannot write " + path + ": " + output->geterror());
 }
 
-void writeDoubleTiff(const std::string& path, const RawImage& image, const TiffLayout& layout) {
-    auto output = OIIO::ImageOutput::create(path);
-    if (!output)
-        throw std::runtime_error("no writer for " + path);
-    OIIO::ImageSpec header(image.width, image.height, image.channels, OIIO::TypeDesc::DOUBLE);
-    header.alpha_channel = image.channels == 4 ? 3 : -1;
-    header.attribute("compression", layout.compression);
-    if (layout.rowsPerStrip > 0)
-        header.attribute("tiff:RowsPerStrip", layout.rowsPerStrip);
-    if (layout.separatePlanes)
-        header.attribute("planarconfig", "separate");
-    if (layout.tileSize > 0) {
-        header.tile_width = layout.tileSize;
-        header.tile_height = layout.tileSize;
-        header.tile_depth = 1;
+void writeDoubleTiff(const std::string& path, int width, int height, int channels,
+                     const std::vector<double>& values, const DoubleTiffLayout& layout) {
+    TIFF* tiff = TIFFOpen(path.c_str(), layout.bigEndian ? "wb" : "wl");
+    if (tiff == nullptr)
+        throw std::runtime_error("cannot create " + path);
+    const uint16_t compression = layout.compression == TiffCompression::Lzw ? COMPRESSION_LZW
+                                 : layout.compression == TiffCompression::Deflate
+                                     ? COMPRESSION_ADOBE_DEFLATE
+                                     : COMPRESSION_NONE;
+    const uint16_t photometric = layout.photometric >= 0 ? static_cast<uint16_t>(layout.photometric)
+                                 : channels < 3          ? PHOTOMETRIC_MINISBLACK
+                                                         : PHOTOMETRIC_RGB;
+    const bool tiled = layout.tileWidth > 0;
+    bool ok = TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(width)) &&
+              TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(height)) &&
+              TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, static_cast<uint16_t>(channels)) &&
+              TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t{64}) &&
+              TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, uint16_t{SAMPLEFORMAT_IEEEFP}) &&
+              TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric) &&
+              TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression) &&
+              TIFFSetField(tiff, TIFFTAG_PLANARCONFIG,
+                           layout.separatePlanes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+    if (channels == 2 || channels == 4) {
+        const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+        ok = ok && TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, uint16_t{1}, &extra);
     }
-    const std::vector<double> values(image.values.begin(), image.values.end());
-    bool ok =
-        output->open(path, header) && output->write_image(OIIO::TypeDesc::DOUBLE, values.data());
-    ok = output->close() && ok;
+    if (layout.predictor != 1)
+        ok = ok && TIFFSetField(tiff, TIFFTAG_PREDICTOR, static_cast<uint16_t>(layout.predictor));
+    if (tiled) {
+        ok = ok && TIFFSetField(tiff, TIFFTAG_TILEWIDTH, static_cast<uint32_t>(layout.tileWidth)) &&
+             TIFFSetField(tiff, TIFFTAG_TILELENGTH, static_cast<uint32_t>(layout.tileHeight));
+    } else if (layout.rowsPerStrip > 0) {
+        ok = ok &&
+             TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(layout.rowsPerStrip));
+    }
+
+    // Each strip or tile holds one channel, or all of them, of a block of pixels; tiles are whole
+    // even where they reach past the picture.
+    const int planes = layout.separatePlanes ? channels : 1;
+    const int perPixel = layout.separatePlanes ? 1 : channels;
+    const int blockWidth = tiled ? layout.tileWidth : width;
+    const int blockHeight = tiled                     ? layout.tileHeight
+                            : layout.rowsPerStrip > 0 ? layout.rowsPerStrip
+                                                      : height;
+    for (int plane = 0; ok && plane < planes; ++plane) {
+        for (int y0 = 0; ok && y0 < height; y0 += blockHeight) {
+            for (int x0 = 0; ok && x0 < width; x0 += blockWidth) {
+                const int rows = tiled ? blockHeight : std::min(blockHeight, height - y0);
+                std::vector<double> block(static_cast<size_t>(blockWidth) * rows * perPixel, 0.0);
+                for (int y = y0; y < std::min(y0 + rows, height); ++y) {
+                    for (int x = x0; x < std::min(x0 + blockWidth, width); ++x) {
+                        for (int c = 0; c < perPixel; ++c) {
+                            block[(static_cast<size_t>(y - y0) * blockWidth + (x - x0)) * perPixel +
+                                  c] =
+                                values[(static_cast<size_t>(y) * width + x) * channels + c + plane];
+                        }
+                    }
+                }
+                // libtiff 4.5.0 swaps the bytes of a big-endian file's values before its
+                // floating-point predictor, which wants them in the machine's order: swapped
+                // beforehand, they reach it as they should.
+                if (layout.bigEndian && layout.predictor == 3)
+                    TIFFSwabArrayOfDouble(block.data(), block.size());
+                const auto bytes = static_cast<tmsize_t>(block.size() * sizeof(double));
+                ok = tiled ? TIFFWriteEncodedTile(tiff, TIFFComputeTile(tiff, x0, y0, 0, plane),
+                                                  block.data(), bytes) == bytes
+                           : TIFFWriteEncodedStrip(tiff, TIFFComputeStrip(tiff, y0, plane),
+                                                   block.data(), bytes) == bytes;
+            }
+        }
+    }
+    // The layout asked for is the one written: without a RowsPerStrip, libtiff adds none.
+    uint32_t rowsPerStrip = 0;
+    ok = ok && (tiled || (TIFFGetField(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip) != 0) ==
+                             (layout.rowsPerStrip > 0));
+    ok = ok && TIFFWriteDirectory(tiff);
+    TIFFClose(tiff);
     if (!ok)
-        throw std::runtime_error("cannot write " + path + ": " + output->geterror());
+        throw std::runtime_error("cannot write " + path);
+    if (readBytes(path).substr(0, 2) != (layout.bigEndian ? "MM" : "II"))
+        throw std::runtime_error(path + " has the wrong byte order");
 }
 
 RawImage readFile(const std::string& path) {

@@ -64,16 +64,24 @@ RawImage testPicture(int width, int height, Depth depth, int seed, int channels 
 // Written in square tiles of `tileSize` pixels when it is not 0, else in scanlines.
 void writeFile(const std::string& path, const RawImage& image, int tileSize = 0);
 
-// How a TIFF lays out its pixels.
-struct TiffLayout {
-    int rowsPerStrip = 0; // 0: OpenImageIO's choice
-    const char* compression = "zip";
+// How a TIFF of 64-bit float channels lays out its pixels.
+enum class TiffCompression { None, Lzw, Deflate };
+struct DoubleTiffLayout {
+    int rowsPerStrip = 0; // 0: no RowsPerStrip tag, so one strip
+    int tileWidth = 0;    // tiles of tileWidth x tileHeight when not 0, else strips
+    int tileHeight = 0;
+    TiffCompression compression = TiffCompression::None;
+    int predictor = 1; // 1 none, 2 horizontal differencing, 3 floating point
     bool separatePlanes = false;
-    int tileSize = 0; // 0: strips
+    bool bigEndian = false;
+    int photometric = -1; // -1: grey for 1 or 2 channels, else RGB; a second channel or a
+                          // fourth is unassociated alpha
 };
 
-// A float picture written as a TIFF of 64-bit float channels.
-void writeDoubleTiff(const std::string& path, const RawImage& image, const TiffLayout& layout);
+// Writes `values` (width * height * channels, channels interleaved, rows top-down) through
+// libtiff, not OpenImageIO, so that the file does not depend on the reader under test.
+void writeDoubleTiff(const std::string& path, int width, int height, int channels,
+                     const std::vector<double>& values, const DoubleTiffLayout& layout);
 // Reads the file's channels as stored, or converted to `as` when given (OpenImageIO's
 // conversion, as the tool does); a file without alpha gets full-scale alpha.
 RawImage readFile(const std::string& path);

@@ -3,6 +3,7 @@
 
 #include "FrameNames.h"
 #include "PartialFile.h"
+#include "TiffDoubles.h"
 #include "ToolError.h"
 #include "api/OfxAbiNames.h"
 
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -30,6 +32,8 @@ constexpr int64_t kMaxWidth = INT_MAX / 16;
 constexpr int64_t kMaxPixels = INT32_MAX;
 // Decoding goes through a buffer of about this many bytes.
 constexpr size_t kBandBytes = size_t{1} << 20;
+// Values converted by one call of OpenImageIO's conversion.
+constexpr size_t kConvertValues = size_t{1} << 20;
 
 // What is known when OpenImageIO fails without a reason (its PPM reader, for one, when the pixels
 // run out).
@@ -112,9 +116,8 @@ void expandRow(const T* in, int width, int channels, const int color[3], int alp
     }
 }
 
-// OpenImageIO 2.4.7's TIFF reader hands out 64-bit channels only from reads of whole strips: a
-// scanline read that begins or ends inside a strip, and any read of tiles, leaves the caller's
-// buffer unwritten and reports success.
+// OpenImageIO 2.4.7's TIFF reader cannot be trusted with 64-bit channels (see TiffDoubles.h):
+// these files are decoded with libtiff.
 bool isTiffOf64BitChannels(const OIIO::ImageInput& input, const OIIO::ImageSpec& header) {
     return std::strcmp(input.format_name(), "tiff") == 0 &&
            header.get_int_attribute("oiio:BitsPerSample",
@@ -147,6 +150,66 @@ private:
     int saved = -1;
 };
 
+// Takes each decoded file row (top-down index `row`), converted to the image's depth, with
+// `stride` values a pixel.
+using RowSink = std::function<void(const unsigned char* in, int stride, int row)>;
+
+// Decoded a band of rows at a time, so nothing picture-sized is filled before the file has shown
+// its pixels. A band holds whole rows of tiles for tiled files (OpenImageIO 2.4 divides by zero
+// reading them by scanlines).
+void decodeWithOpenImageIO(OIIO::ImageInput& input, const OIIO::ImageSpec& header, int channels,
+                           OIIO::TypeDesc type, const std::string& path, const RowSink& store) {
+    const int width = header.width;
+    const int height = header.height;
+    const bool tiled = header.tile_width > 0;
+    const size_t fileRow = static_cast<size_t>(width) * channels * type.size();
+    const int unitHeight = tiled ? header.tile_height : 1;
+    const size_t unitRows =
+        unitHeight > 0 && unitHeight < height ? static_cast<size_t>(unitHeight) : height;
+    const size_t unitsPerBand = std::max<size_t>(1, kBandBytes / (fileRow * unitRows));
+    const int bandRows = static_cast<int>(std::min<size_t>(unitRows * unitsPerBand, height));
+    std::unique_ptr<unsigned char[]> band(new unsigned char[fileRow * bandRows]);
+    for (int first = 0; first < height; first += bandRows) {
+        const int last = std::min(first + bandRows, height);
+        const int y0 = header.y + first;
+        const int y1 = header.y + last;
+        const bool read =
+            tiled ? input.read_tiles(0, 0, header.x, header.x + width, y0, y1, header.z,
+                                     header.z + 1, 0, channels, type, band.get())
+                  : input.read_scanlines(0, 0, y0, y1, header.z, 0, channels, type, band.get());
+        if (!read) {
+            throw ToolError("cannot read '" + path +
+                            "': " + oneLine(input.geterror(), kUnreadablePixels));
+        }
+        for (int row = first; row < last; ++row)
+            store(band.get() + fileRow * (row - first), channels, row);
+    }
+}
+
+// A band is a strip or a row of tiles. Rows are converted with OpenImageIO's conversion, the one
+// its own reads apply, so a file that it did read right reads as before.
+void decodeTiffDoubles(TiffDoubles& doubles, OIIO::TypeDesc type, const RowSink& store) {
+    const int height = doubles.height();
+    const int bandRows = doubles.bandHeight();
+    const size_t rowValues = static_cast<size_t>(doubles.width()) * doubles.channels();
+    std::vector<double> band(rowValues * bandRows);
+    std::vector<unsigned char> converted(rowValues * type.size());
+    for (int first = 0; first < height; first += bandRows) {
+        doubles.readBand(first, band.data());
+        for (int row = first; row < std::min(first + bandRows, height); ++row) {
+            const double* in = band.data() + rowValues * (row - first);
+            // OpenImageIO counts the values of one conversion in int.
+            for (size_t done = 0; done < rowValues; done += kConvertValues) {
+                const size_t count = std::min(rowValues - done, kConvertValues);
+                OIIO::convert_pixel_values(OIIO::TypeDesc::DOUBLE, in + done, type,
+                                           converted.data() + done * type.size(),
+                                           static_cast<int>(count));
+            }
+            store(converted.data(), doubles.channels(), row);
+        }
+    }
+}
+
 } // namespace
 
 struct InputFile::Impl {
@@ -155,6 +218,8 @@ struct InputFile::Impl {
     ino_t inode = 0;
     std::unique_ptr<OIIO::ImageInput> input;
     OIIO::ImageSpec header;
+    // Set for a TIFF of 64-bit channels, which it decodes instead of OpenImageIO.
+    std::unique_ptr<TiffDoubles> doubles;
 };
 
 InputFile::InputFile(const std::string& path) : impl(std::make_unique<Impl>()) {
@@ -189,10 +254,18 @@ InputFile::InputFile(const std::string& path) : impl(std::make_unique<Impl>()) {
         throw ToolError("cannot read '" + path + "': " + std::to_string(header.width) + " x " +
                         std::to_string(header.height) + " pixels is too large");
     }
-    if (header.tile_width > 0 && isTiffOf64BitChannels(*impl->input, header)) {
-        throw ToolError("cannot read '" + path +
-                        "': OpenImageIO cannot decode the tiles of a TIFF of 64-bit channels; "
-                        "store it in strips or as float");
+    if (isTiffOf64BitChannels(*impl->input, header)) {
+        {
+            const QuietStandardError quiet;
+            impl->doubles = std::make_unique<TiffDoubles>(path);
+        }
+        // Its rows are converted and spread into RGBA by the header OpenImageIO read.
+        if (impl->doubles->width() != header.width || impl->doubles->height() != header.height ||
+            impl->doubles->channels() != header.nchannels ||
+            header.format != OIIO::TypeDesc::DOUBLE) {
+            throw ToolError("cannot read '" + path +
+                            "': libtiff and OpenImageIO read its header differently");
+        }
     }
 }
 
@@ -253,56 +326,32 @@ std::shared_ptr<ofxhost::HostImage> InputFile::read(Depth depth) {
     layout.bounds = {0, 0, width, height};
     auto image = std::make_shared<ofxhost::HostImage>(layout);
 
-    // Decoded a band of rows at a time straight into the image, so nothing picture-sized is
-    // filled before the file has shown its pixels. A band holds whole units of decoding: rows of
-    // tiles for tiled files (OpenImageIO 2.4 divides by zero reading them by scanlines), strips
-    // for TIFFs of 64-bit channels (whole when the strip's height is unknown), else rows.
-    const bool tiled = header.tile_width > 0;
-    const size_t fileRow = static_cast<size_t>(width) * channels * type.size();
-    int unitHeight = 1;
-    if (tiled) {
-        unitHeight = header.tile_height;
-    } else if (isTiffOf64BitChannels(*impl->input, header)) {
-        unitHeight = header.get_int_attribute("tiff:RowsPerStrip", height);
-    }
-    const size_t unitRows =
-        unitHeight > 0 && unitHeight < height ? static_cast<size_t>(unitHeight) : height;
-    const size_t unitsPerBand = std::max<size_t>(1, kBandBytes / (fileRow * unitRows));
-    const int bandRows = static_cast<int>(std::min<size_t>(unitRows * unitsPerBand, height));
-    std::unique_ptr<unsigned char[]> band(new unsigned char[fileRow * bandRows]);
+    // Copies a file row of `stride` values a pixel, converted to the image's depth, into the
+    // image's row for it.
+    const auto store = [&](const unsigned char* in, int stride, int row) {
+        // File rows run top-down, OpenFX rows bottom-up.
+        auto* out = static_cast<unsigned char*>(image->data()) +
+                    static_cast<ptrdiff_t>(height - 1 - row) * image->rowBytes();
+        switch (depth) {
+        case Depth::Byte:
+            expandRow<uint8_t>(in, width, stride, color, alpha, 255, out);
+            break;
+        case Depth::Short:
+            expandRow<uint16_t>(reinterpret_cast<const uint16_t*>(in), width, stride, color, alpha,
+                                65535, reinterpret_cast<uint16_t*>(out));
+            break;
+        case Depth::Float:
+            expandRow<float>(reinterpret_cast<const float*>(in), width, stride, color, alpha, 1.0f,
+                             reinterpret_cast<float*>(out));
+            break;
+        }
+    };
+
     const QuietStandardError quiet;
-    for (int first = 0; first < height; first += bandRows) {
-        const int last = std::min(first + bandRows, height);
-        const int y0 = header.y + first;
-        const int y1 = header.y + last;
-        const bool read =
-            tiled ? impl->input->read_tiles(0, 0, header.x, header.x + width, y0, y1, header.z,
-                                            header.z + 1, 0, channels, type, band.get())
-                  : impl->input->read_scanlines(0, 0, y0, y1, header.z, 0, channels, type,
-                                                band.get());
-        if (!read) {
-            throw ToolError("cannot read '" + impl->path +
-                            "': " + oneLine(impl->input->geterror(), kUnreadablePixels));
-        }
-        for (int row = first; row < last; ++row) {
-            // File rows run top-down, OpenFX rows bottom-up.
-            const unsigned char* in = band.get() + fileRow * (row - first);
-            auto* out = static_cast<unsigned char*>(image->data()) +
-                        static_cast<ptrdiff_t>(height - 1 - row) * image->rowBytes();
-            switch (depth) {
-            case Depth::Byte:
-                expandRow<uint8_t>(in, width, channels, color, alpha, 255, out);
-                break;
-            case Depth::Short:
-                expandRow<uint16_t>(reinterpret_cast<const uint16_t*>(in), width, channels, color,
-                                    alpha, 65535, reinterpret_cast<uint16_t*>(out));
-                break;
-            case Depth::Float:
-                expandRow<float>(reinterpret_cast<const float*>(in), width, channels, color, alpha,
-                                 1.0f, reinterpret_cast<float*>(out));
-                break;
-            }
-        }
+    if (impl->doubles) {
+        decodeTiffDoubles(*impl->doubles, type, store);
+    } else {
+        decodeWithOpenImageIO(*impl->input, header, channels, type, impl->path, store);
     }
     return image;
 }

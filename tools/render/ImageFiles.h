@@ -16,7 +16,8 @@ namespace render {
 class InputFile {
 public:
     // Throws ToolError when the file is missing, not a regular file, unreadable, empty, too large
-    // or laid out in a way OpenImageIO cannot decode. Reads only the header.
+    // or laid out in a way OpenImageIO cannot decode, or a TIFF of 64-bit channels that libtiff
+    // cannot decode right (see TiffDoubles.h). Reads only the header.
     explicit InputFile(const std::string& path);
     ~InputFile();
     InputFile(const InputFile&) = delete;
