@@ -1,7 +1,7 @@
 // veldrin-render where a careless run could destroy an input or pass off a broken file as done:
 // outputs that are inputs, failed writes, hostile headers, devices and FIFOs, output names that
 // cannot be written. Each fails in one line, leaves no file under the output's name and leaves
-// every input as it was.
+// every input as it was. Runs started with standard streams closed write what others write.
 #include "RenderToolSupport.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +111,23 @@ rendertest::RunResult runWithFileSizeLimit(int blocks, bool signalIgnored,
                                           VELDRIN_RENDER_TOOL};
     shellArgs.insert(shellArgs.end(), args.begin(), args.end());
     return rendertest::runTool(shellArgs, {}, false, "/bin/sh");
+}
+
+// The bytes with every date and time of the form "2024:05:01 12:00:00" masked: OpenImageIO stamps
+// TIFF and OpenEXR files with the second they are written, and two runs may straddle one.
+std::string withoutWriteTimes(std::string bytes) {
+    constexpr char kShape[] = "dddd:dd:dd dd:dd:dd";
+    constexpr size_t kLength = sizeof kShape - 1;
+    for (size_t i = 0; i + kLength <= bytes.size(); ++i) {
+        bool match = true;
+        for (size_t k = 0; k < kLength && match; ++k) {
+            const char c = bytes[i + k];
+            match = kShape[k] == 'd' ? c >= '0' && c <= '9' : c == kShape[k];
+        }
+        if (match)
+            bytes.replace(i, kLength, kLength, '#');
+    }
+    return bytes;
 }
 
 // Good inputs a.png and b.png (noisy enough that their blend fills several kilobytes), a PNG
@@ -307,6 +324,71 @@ TEST_F(RenderToolSafety, WhatTheChecksMustStillLetThrough) {
             EXPECT_EQ(rendertest::compareImages(rendertest::readFile(a),
                                                 rendertest::readFile(folder / c.written)),
                       "");
+        }
+    }
+}
+
+// A daemon or cron job may start the tool with standard input, output or error closed; no file
+// the tool opens may take one of their numbers, where the image library's quieting of standard
+// error would swap it for /dev/null. Every combination writes the bytes of a normal run over an
+// older output, leaves nothing else behind and exits as the normal run does.
+TEST(RenderToolStreams, ClosedStandardDescriptorsChangeNoByteOfTheOutput) {
+    ScratchFolder folder;
+    const std::string a = folder / "a.png";
+    const std::string b = folder / "b.png";
+    rendertest::writeFile(a, rendertest::testPicture(64, 48, Depth::Byte, 1));
+    rendertest::writeFile(b, rendertest::testPicture(64, 48, Depth::Byte, 2));
+    const char* const streamNames[] = {"input", "output", "error"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        const char* output;
+        std::vector<std::string> written;
+    };
+    const Case cases[] = {
+        {"PNG", {}, "out.png", {"out.png"}},
+        {"TIFF", {}, "out.tif", {"out.tif"}},
+        {"OpenEXR", {}, "out.exr", {"out.exr"}},
+        {"frames of a sequence", {"-n", "3"}, "seq.#.png", {"seq.0.png", "seq.1.png", "seq.2.png"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Renders into the subfolder `sub` of the scratch folder.
+        const auto run = [&](const std::string& sub, unsigned closed) {
+            std::vector<std::string> args = c.options;
+            args.insert(args.end(), {a, b, folder / sub + "/" + c.output});
+            return closed == 0 ? rendertest::runTool(args)
+                               : rendertest::runToolWithClosedStreams(closed, args);
+        };
+        const std::string normalFolder = std::string("normal-") + c.output;
+        ASSERT_EQ(mkdir((folder / normalFolder).c_str(), 0777), 0);
+        const rendertest::RunResult normal = run(normalFolder, 0);
+        ASSERT_EQ(normal.exitCode, 0) << normal.err;
+        for (unsigned closed = 1; closed < 8; ++closed) {
+            std::string streams;
+            for (int fd = 0; fd < 3; ++fd) {
+                if ((closed & (1u << fd)) != 0)
+                    streams += std::string(streams.empty() ? "" : ", ") + streamNames[fd];
+            }
+            SCOPED_TRACE("standard " + streams + " closed");
+            const std::string sub = "closed" + std::to_string(closed) + "-" + c.output;
+            ASSERT_EQ(mkdir((folder / sub).c_str(), 0777), 0);
+            for (const std::string& name : c.written)
+                rendertest::writeBytes(folder / sub + "/" + name, "an older output");
+            const rendertest::RunResult result = run(sub, closed);
+            EXPECT_EQ(result.exitCode, normal.exitCode) << result.err;
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err, "");
+            EXPECT_EQ(folder.entries(sub), folder.entries(normalFolder));
+            for (const std::string& name : c.written) {
+                SCOPED_TRACE(name);
+                const std::string expected =
+                    withoutWriteTimes(rendertest::readBytes(folder / normalFolder + "/" + name));
+                const std::string actual =
+                    withoutWriteTimes(rendertest::readBytes(folder / sub + "/" + name));
+                EXPECT_EQ(actual.size(), expected.size());
+                EXPECT_TRUE(actual == expected);
+            }
         }
     }
 }

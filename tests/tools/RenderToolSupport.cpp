@@ -147,11 +147,9 @@ Rect centred(int canvasW, int canvasH, int w, int h) {
     return {(canvasW - w) / 2, (canvasH - h) / 2, w, h};
 }
 
-} // namespace
-
-RunResult runTool(const std::vector<std::string>& args,
-                  const std::map<std::string, std::string>& env, bool stderrOnTerminal,
-                  const std::string& program) {
+RunResult spawnTool(const std::vector<std::string>& args,
+                    const std::map<std::string, std::string>& env, bool stderrOnTerminal,
+                    const std::string& program, unsigned closed) {
     ScratchFolder capture;
     const std::string outPath = capture / "stdout";
     const std::string errPath = capture / "stderr";
@@ -193,6 +191,8 @@ RunResult runTool(const std::vector<std::string>& args,
         terminal = ptsname(master);
     }
 
+    // Each open names the descriptor it must land on, so a descriptor closed before it (here or
+    // in this process) cannot take its place.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -203,6 +203,10 @@ RunResult runTool(const std::vector<std::string>& args,
     } else {
         posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0600);
+    }
+    for (int fd = 0; fd <= 2; ++fd) {
+        if ((closed & (1u << fd)) != 0)
+            posix_spawn_file_actions_addclose(&actions, fd);
     }
     pid_t pid = 0;
     const int spawned =
@@ -233,6 +237,18 @@ RunResult runTool(const std::vector<std::string>& args,
     if (!stderrOnTerminal)
         result.err = readBytes(errPath);
     return result;
+}
+
+} // namespace
+
+RunResult runTool(const std::vector<std::string>& args,
+                  const std::map<std::string, std::string>& env, bool stderrOnTerminal,
+                  const std::string& program) {
+    return spawnTool(args, env, stderrOnTerminal, program, 0);
+}
+
+RunResult runToolWithClosedStreams(unsigned closed, const std::vector<std::string>& args) {
+    return spawnTool(args, {}, false, "", closed);
 }
 
 ScratchFolder::ScratchFolder() {

@@ -25,6 +25,11 @@ RunResult runTool(const std::vector<std::string>& args,
                   const std::map<std::string, std::string>& env = {}, bool stderrOnTerminal = false,
                   const std::string& program = "");
 
+// Runs the built tool with the standard descriptors whose bits are set in `closed` (bit 0 for
+// standard input, 1 for output, 2 for error) closed, as a daemon or cron job may start it; the
+// others are captured as by runTool.
+RunResult runToolWithClosedStreams(unsigned closed, const std::vector<std::string>& args);
+
 // A new empty folder, removed with everything in it on destruction.
 class ScratchFolder {
 public:
