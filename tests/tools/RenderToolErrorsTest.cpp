@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -159,6 +160,19 @@ TEST_F(RenderToolErrors, EachBadInputGetsAClearOneLineMessage) {
         const std::string message = failure(c.args);
         EXPECT_NE(message.find(c.message), std::string::npos) << message;
     }
+}
+
+// A FIFO in the binary's place is refused at once. A writer opens and closes it meanwhile, so a
+// tool that opened it as a file fails instead of waiting for ever.
+TEST_F(RenderToolErrors, ABundleBinaryThatIsAFifoIsRefusedWithoutWaiting) {
+    const std::string bundle = folder / "Fifo.ofx.bundle";
+    const std::string binary = bundle + "/Contents/Linux-x86-64/Fifo.ofx";
+    ASSERT_EQ(std::system(("mkdir -p '" + bundle + "/Contents/Linux-x86-64'").c_str()), 0);
+    ASSERT_EQ(mkfifo(binary.c_str(), 0666), 0);
+    const rendertest::FifoWriter writer(binary);
+    EXPECT_EQ(failure({"--bundle", bundle, folder / "a.png", folder / "b.png", folder / "out.png"}),
+              "veldrin-render: the OpenFX bundle '" + bundle + "' is damaged: " + binary +
+                  ": it is not a regular file\n");
 }
 
 // Text that never reached standard output is a failure, as in the standard tools.

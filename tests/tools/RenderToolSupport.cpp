@@ -1,4 +1,5 @@
-// Process spawning, scratch folders, OpenImageIO file helpers and the engine's reference render.
+// Process spawning, scratch folders, a FIFO's writer, OpenImageIO file helpers and the engine's
+// reference render.
 #include "RenderToolSupport.h"
 
 #include "veldrin/Engine.h"
@@ -6,6 +7,7 @@
 #include <OpenImageIO/imageio.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -383,6 +386,28 @@ std::string readBytes(const std::string& path) {
 bool exists(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0;
+}
+
+FifoWriter::FifoWriter(std::string fifoPath) : path(std::move(fifoPath)) {
+    thread = std::thread([this] {
+        while (!stopping.load()) {
+            const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd >= 0)
+                close(fd);
+            else if (errno != EINTR)
+                return;
+        }
+    });
+}
+
+FifoWriter::~FifoWriter() {
+    stopping.store(true);
+    // A reader held open until the thread is gone lets its open return, whether it is waiting
+    // in one already or about to start one.
+    const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    thread.join();
+    if (reader >= 0)
+        close(reader);
 }
 
 std::string bundleFolderOf(const std::string& binary) {

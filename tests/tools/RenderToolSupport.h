@@ -1,13 +1,15 @@
-// Running the built veldrin-render, scratch folders, test image files, and the engine's render of
-// the same settings to compare the tool's files with.
+// Running the built veldrin-render, scratch folders, a FIFO's writer, test image files, and the
+// engine's render of the same settings to compare the tool's files with.
 #pragma once
 
 #include "veldrin/BlendSettings.h"
 #include "veldrin/ImageBuffer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace rendertest {
@@ -87,6 +89,23 @@ RawImage readFileAs(const std::string& path, Depth as);
 void writeBytes(const std::string& path, const std::string& bytes);
 std::string readBytes(const std::string& path);
 bool exists(const std::string& path);
+
+// A writer for a FIFO that a fault could make the code under test open and read as a file: on a
+// thread of its own it opens the FIFO for writing, waiting for a reader, and closes it at once,
+// again and again until destroyed. Each blocking open or read of the FIFO then ends, with end of
+// file, whatever the order of events, so such a fault fails a test instead of hanging it.
+class FifoWriter {
+public:
+    explicit FifoWriter(std::string fifoPath);
+    ~FifoWriter();
+    FifoWriter(const FifoWriter&) = delete;
+    FifoWriter& operator=(const FifoWriter&) = delete;
+
+private:
+    std::string path;
+    std::atomic<bool> stopping{false};
+    std::thread thread;
+};
 
 // "<dir>/NAME.ofx.bundle" from the path of its binary inside.
 std::string bundleFolderOf(const std::string& binary);
