@@ -100,19 +100,6 @@ std::string pngWithoutPixels(uint32_t size) {
            pngChunk("IDAT", emptyStream) + pngChunk("IEND", "");
 }
 
-// The tool run with file writes limited to `blocks` of 512 bytes, as a shell's "ulimit -f" does,
-// with SIGXFSZ at its default or ignored on entry; either way a write past the limit must fail
-// with EFBIG as on a full disk.
-rendertest::RunResult runWithFileSizeLimit(int blocks, bool signalIgnored,
-                                           const std::vector<std::string>& args) {
-    const std::string script =
-        std::string(signalIgnored ? "trap '' XFSZ; " : "") + "ulimit -f \"$0\"; exec \"$@\"";
-    std::vector<std::string> shellArgs = {"-c", script, std::to_string(blocks),
-                                          VELDRIN_RENDER_TOOL};
-    shellArgs.insert(shellArgs.end(), args.begin(), args.end());
-    return rendertest::runTool(shellArgs, {}, false, "/bin/sh");
-}
-
 // The bytes with every date and time of the form "2024:05:01 12:00:00" masked: OpenImageIO stamps
 // TIFF and OpenEXR files with the second they are written, and two runs may straddle one.
 std::string withoutWriteTimes(std::string bytes) {
@@ -271,7 +258,7 @@ TEST_F(RenderToolSafety, EachUnsafeRunFailsInOneLineAndChangesNoFile) {
         const auto before = snapshot(folder.path());
         const rendertest::RunResult run =
             c.fileSizeBlocks > 0
-                ? runWithFileSizeLimit(c.fileSizeBlocks, c.limitSignalIgnored, c.args)
+                ? rendertest::runWithFileSizeLimit(c.fileSizeBlocks, c.limitSignalIgnored, c.args)
                 : rendertest::runTool(c.args);
         EXPECT_NE(run.exitCode, 0);
         EXPECT_LT(run.exitCode, 128); // not ended by a signal

@@ -250,6 +250,16 @@ RunResult runTool(const std::vector<std::string>& args,
     return spawnTool(args, env, stderrOnTerminal, program, 0);
 }
 
+RunResult runWithFileSizeLimit(int blocks, bool signalIgnored,
+                               const std::vector<std::string>& args) {
+    const std::string script =
+        std::string(signalIgnored ? "trap '' XFSZ; " : "") + "ulimit -f \"$0\"; exec \"$@\"";
+    std::vector<std::string> shellArgs = {"-c", script, std::to_string(blocks),
+                                          VELDRIN_RENDER_TOOL};
+    shellArgs.insert(shellArgs.end(), args.begin(), args.end());
+    return runTool(shellArgs, {}, false, "/bin/sh");
+}
+
 RunResult runToolWithClosedStreams(unsigned closed, const std::vector<std::string>& args) {
     return spawnTool(args, {}, false, "", closed);
 }

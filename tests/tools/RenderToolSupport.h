@@ -27,6 +27,12 @@ RunResult runTool(const std::vector<std::string>& args,
                   const std::map<std::string, std::string>& env = {}, bool stderrOnTerminal = false,
                   const std::string& program = "");
 
+// Runs the built tool with file writes limited to `blocks` of 512 bytes, as a shell's "ulimit -f"
+// does, with SIGXFSZ at its default or ignored on entry; either way a write past the limit must
+// fail with EFBIG as on a full disk.
+RunResult runWithFileSizeLimit(int blocks, bool signalIgnored,
+                               const std::vector<std::string>& args);
+
 // Runs the built tool with the standard descriptors whose bits are set in `closed` (bit 0 for
 // standard input, 1 for output, 2 for error) closed, as a daemon or cron job may start it; the
 // others are captured as by runTool.
