@@ -119,7 +119,8 @@ std::string withoutWriteTimes(std::string bytes) {
 
 // Good inputs a.png and b.png (noisy enough that their blend fills several kilobytes), a PNG
 // whose pixels are missing, one that declares 46340 x 46340 pixels in 65 bytes, links to a.png,
-// a frame of a sequence, a FIFO and a plain file where a folder is expected.
+// a frame of a sequence, a FIFO, a plain file where a folder is expected, folders where files are
+// expected, and a link to a folder.
 class RenderToolSafety : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -135,6 +136,9 @@ protected:
         rendertest::writeBytes(folder / "seq/f.0001.png", rendertest::readBytes(folder / "a.png"));
         rendertest::writeBytes(folder / "out.0001.png", rendertest::readBytes(folder / "b.png"));
         ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0666), 0);
+        ASSERT_EQ(mkdir((folder / "folder.png").c_str(), 0777), 0);
+        ASSERT_EQ(mkdir((folder / "frames.0001.png").c_str(), 0777), 0);
+        ASSERT_EQ(symlink("same", (folder / "to-folder.png").c_str()), 0);
     }
 
     ScratchFolder folder;
@@ -236,6 +240,16 @@ TEST_F(RenderToolSafety, EachUnsafeRunFailsInOneLineAndChangesNoFile) {
          "Not a directory",
          0,
          {}},
+        {"output is an existing folder",
+         {nopixels, b, folder / "folder.png"},
+         "cannot write '" + folder / "folder.png" + "': Is a directory",
+         0,
+         {}},
+        {"a frame of the sequence is an existing folder",
+         {"-n", "3", nopixels, b, folder / "frames.####.png"},
+         "cannot write '" + folder / "frames.0001.png" + "': Is a directory",
+         0,
+         {folder / "frames.0000.png", folder / "frames.0002.png"}},
         {"output name too long for its folder",
          {nopixels, b, longName},
          "File name too long",
@@ -292,6 +306,10 @@ TEST_F(RenderToolSafety, WhatTheChecksMustStillLetThrough) {
          {"-n", "1", a, b, folder / "one.#.png"},
          "one.0.png",
          true},
+        {"output name that is a link to a folder, which the output replaces",
+         {a, b, folder / "to-folder.png"},
+         "to-folder.png",
+         false},
         {"subnormal number",
          {"-s", "smoothness=1e-320", a, b, folder / "tiny.png"},
          "tiny.png",
@@ -299,12 +317,14 @@ TEST_F(RenderToolSafety, WhatTheChecksMustStillLetThrough) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto before = snapshot(folder.path());
+        auto before = snapshot(folder.path());
         const rendertest::RunResult run = rendertest::runTool(c.args);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.err, "");
         auto after = snapshot(folder.path());
         ASSERT_EQ(after.count(c.written), 1u);
+        EXPECT_EQ(after[c.written].rfind("file:", 0), 0u);
+        before.erase(c.written);
         after.erase(c.written);
         EXPECT_EQ(firstDifference(before, after), "");
         if (c.progressZero) {
