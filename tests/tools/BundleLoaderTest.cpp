@@ -10,7 +10,12 @@
 #include <cstdint>
 #include <cstring>
 #include <link.h>
+#include <optional>
 #include <stdexcept>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,6 +39,77 @@ TEST(BundleLoader, BinaryPathFollowsTheBundleLayout) {
 
 TEST(BundleLoader, MissingBinaryIsAnError) {
     EXPECT_THROW(ofxhost::Bundle("/nonexistent/Nothing.ofx.bundle"), std::runtime_error);
+}
+
+// The loader would wait for ever on a FIFO and read a device without end: what is not a regular
+// file is refused before the loader opens it, but for a socket, which no one can open. A writer
+// opens and closes the FIFO while the case runs, so a check that blocked on it fails instead of
+// hanging.
+TEST(BundleLoader, BinaryThatIsNoRegularFileIsRefusedWithoutBlocking) {
+    enum class Kind { Fifo, Device, Folder, Socket };
+    struct Case {
+        const char* name;
+        Kind kind;
+        bool checked; // refused by the check; else by the loader, which cannot open it
+    };
+    const Case cases[] = {
+        {"FIFO", Kind::Fifo, true},
+        {"device", Kind::Device, true},
+        {"folder", Kind::Folder, true},
+        {"socket", Kind::Socket, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rendertest::ScratchFolder folder;
+        const std::string bundle = folder / "Veldrin.ofx.bundle";
+        const std::string binary = ofxhost::bundleBinaryPath(bundle);
+        const std::string contents = binary.substr(0, binary.find_last_of('/'));
+        ASSERT_EQ(mkdir(bundle.c_str(), 0777), 0);
+        ASSERT_EQ(mkdir((bundle + "/Contents").c_str(), 0777), 0);
+        ASSERT_EQ(mkdir(contents.c_str(), 0777), 0);
+        const int listener = c.kind == Kind::Socket ? socket(AF_UNIX, SOCK_STREAM, 0) : -1;
+        switch (c.kind) {
+        case Kind::Fifo:
+            ASSERT_EQ(mkfifo(binary.c_str(), 0666), 0);
+            break;
+        case Kind::Device:
+            ASSERT_EQ(symlink("/dev/zero", binary.c_str()), 0);
+            break;
+        case Kind::Folder:
+            ASSERT_EQ(mkdir(binary.c_str(), 0777), 0);
+            break;
+        case Kind::Socket: {
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            ASSERT_LT(binary.size(), sizeof address.sun_path);
+            std::memcpy(address.sun_path, binary.c_str(), binary.size() + 1);
+            ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address),
+                      0);
+            break;
+        }
+        }
+        std::optional<rendertest::FifoWriter> writer;
+        if (c.kind == Kind::Fifo)
+            writer.emplace(binary);
+        std::string refusal;
+        bool damaged = false;
+        try {
+            const ofxhost::Bundle loaded(bundle);
+            ADD_FAILURE() << "loaded";
+        } catch (const ofxhost::DamagedBundle& e) {
+            damaged = true;
+            refusal = e.what();
+        } catch (const std::runtime_error& e) {
+            refusal = e.what();
+        }
+        if (listener >= 0)
+            close(listener);
+        EXPECT_EQ(damaged, c.checked) << refusal;
+        if (c.checked)
+            EXPECT_EQ(refusal, binary + ": it is not a regular file");
+        else
+            EXPECT_NE(refusal.find(binary), std::string::npos) << refusal;
+    }
 }
 
 // The bytes with `value` written over the field at `offset`.

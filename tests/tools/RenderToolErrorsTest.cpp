@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -175,6 +176,19 @@ TEST_F(RenderToolErrors, EachBadInputGetsAClearOneLineMessage) {
     }
 }
 
+// A FIFO in the binary's place is refused at once. A writer opens and closes it meanwhile, so a
+// tool that opened it as a file fails instead of waiting for ever.
+TEST_F(RenderToolErrors, ABundleBinaryThatIsAFifoIsRefusedWithoutWaiting) {
+    const std::string bundle = folder / "Fifo.ofx.bundle";
+    const std::string binary = bundle + "/Contents/Linux-x86-64/Fifo.ofx";
+    ASSERT_EQ(std::system(("mkdir -p '" + bundle + "/Contents/Linux-x86-64'").c_str()), 0);
+    ASSERT_EQ(mkfifo(binary.c_str(), 0666), 0);
+    const rendertest::FifoWriter writer(binary);
+    EXPECT_EQ(failure({"--bundle", bundle, folder / "a.png", folder / "b.png", folder / "out.png"}),
+              "veldrin-render: the OpenFX bundle '" + bundle + "' is damaged: " + binary +
+                  ": it is not a regular file\n");
+}
+
 // Text that never reached standard output is a failure, as in the standard tools.
 TEST_F(RenderToolErrors, AFailedWriteToStandardOutputIsReported) {
     struct Case {
@@ -205,17 +219,39 @@ TEST_F(RenderToolErrors, AFailedWriteToStandardOutputIsReported) {
 }
 
 TEST_F(RenderToolErrors, AFailureAfterEarlierFramesKeepsThemWhole) {
-    // Frames 0 and 1 are written; frame 2's name is a folder, so its rename fails.
-    ASSERT_EQ(std::system(("mkdir '" + folder / "f.0002.png" + "'").c_str()), 0);
+    // A wipe from a flat picture to a noisy one: each frame's file is larger than the one before,
+    // so a file size limit that frame 1 fits in stops frame 2 after frames 0 and 1 are written.
+    rendertest::RawImage flat = rendertest::testPicture(64, 48, Depth::Byte, 1);
+    std::fill(flat.values.begin(), flat.values.end(), 128.0f);
+    rendertest::writeFile(folder / "flat.png", flat);
+    rendertest::writeFile(folder / "noisy.png", rendertest::testPicture(64, 48, Depth::Byte, 2));
+    const auto args = [&](const std::string& output) {
+        return std::vector<std::string>{
+            "-e",           "transition", "-s", "preset=Linear Wipe", "-s",
+            "smoothness=0", "-n",         "3",  folder / "flat.png",  folder / "noisy.png",
+            output};
+    };
+    ScratchFolder unlimited;
+    ASSERT_EQ(rendertest::runTool(args(unlimited / "f.png")).exitCode, 0);
+    const std::string frame0 = rendertest::readBytes(unlimited / "f.0000.png");
+    const std::string frame1 = rendertest::readBytes(unlimited / "f.0001.png");
+    const size_t frame2Size = rendertest::readBytes(unlimited / "f.0002.png").size();
+    const size_t blocks = (std::max(frame0.size(), frame1.size()) + 511) / 512;
+    ASSERT_LT(blocks * 512, frame2Size);
+
+    std::vector<std::string> expectedEntries = folder.entries();
     const rendertest::RunResult run =
-        rendertest::runTool({"-n", "3", folder / "a.png", folder / "b.png", folder / "f.png"});
+        rendertest::runWithFileSizeLimit(static_cast<int>(blocks), true, args(folder / "f.png"));
     EXPECT_NE(run.exitCode, 0);
-    EXPECT_NE(run.err.find("cannot write '" + folder / "f.0002.png" + "'"), std::string::npos)
+    EXPECT_NE(run.err.find("cannot write '" + folder / "f.0002.png" + "': File too large"),
+              std::string::npos)
         << run.err;
-    EXPECT_EQ(rendertest::readFile(folder / "f.0000.png").width, 12);
-    EXPECT_EQ(rendertest::readFile(folder / "f.0001.png").width, 12);
-    for (const std::string& name : folder.entries())
-        EXPECT_EQ(name.find("partial"), std::string::npos) << name;
+    EXPECT_TRUE(rendertest::readBytes(folder / "f.0000.png") == frame0);
+    EXPECT_TRUE(rendertest::readBytes(folder / "f.0001.png") == frame1);
+    // Frame 2 neither under its name nor as a temporary file.
+    expectedEntries.insert(expectedEntries.end(), {"f.0000.png", "f.0001.png"});
+    std::sort(expectedEntries.begin(), expectedEntries.end());
+    EXPECT_EQ(folder.entries(), expectedEntries);
 }
 
 } // namespace

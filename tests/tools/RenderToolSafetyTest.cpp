@@ -1,7 +1,7 @@
 // veldrin-render where a careless run could destroy an input or pass off a broken file as done:
 // outputs that are inputs, failed writes, hostile headers, devices and FIFOs, output names that
 // cannot be written. Each fails in one line, leaves no file under the output's name and leaves
-// every input as it was.
+// every input as it was. Runs started with standard streams closed write what others write.
 #include "RenderToolSupport.h"
 
 #include <gtest/gtest.h>
@@ -71,22 +71,27 @@ std::string firstDifference(const std::map<std::string, std::string>& expected,
     return {};
 }
 
-// The tool run with file writes limited to `blocks` of 512 bytes, as a shell's "ulimit -f" does,
-// with SIGXFSZ at its default or ignored on entry; either way a write past the limit must fail
-// with EFBIG as on a full disk.
-rendertest::RunResult runWithFileSizeLimit(int blocks, bool signalIgnored,
-                                           const std::vector<std::string>& args) {
-    const std::string script =
-        std::string(signalIgnored ? "trap '' XFSZ; " : "") + "ulimit -f \"$0\"; exec \"$@\"";
-    std::vector<std::string> shellArgs = {"-c", script, std::to_string(blocks),
-                                          VELDRIN_RENDER_TOOL};
-    shellArgs.insert(shellArgs.end(), args.begin(), args.end());
-    return rendertest::runTool(shellArgs, {}, false, "/bin/sh");
+// The bytes with every date and time of the form "2024:05:01 12:00:00" masked: OpenImageIO stamps
+// TIFF and OpenEXR files with the second they are written, and two runs may straddle one.
+std::string withoutWriteTimes(std::string bytes) {
+    constexpr char kShape[] = "dddd:dd:dd dd:dd:dd";
+    constexpr size_t kLength = sizeof kShape - 1;
+    for (size_t i = 0; i + kLength <= bytes.size(); ++i) {
+        bool match = true;
+        for (size_t k = 0; k < kLength && match; ++k) {
+            const char c = bytes[i + k];
+            match = kShape[k] == 'd' ? c >= '0' && c <= '9' : c == kShape[k];
+        }
+        if (match)
+            bytes.replace(i, kLength, kLength, '#');
+    }
+    return bytes;
 }
 
 // Good inputs a.png and b.png (noisy enough that their blend fills several kilobytes), a PNG
 // whose pixels are missing, one that declares 46340 x 46340 pixels in 65 bytes, links to a.png,
-// a frame of a sequence, a FIFO and a plain file where a folder is expected.
+// a frame of a sequence, a FIFO, a plain file where a folder is expected, folders where files are
+// expected, and a link to a folder.
 class RenderToolSafety : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -102,6 +107,9 @@ protected:
         rendertest::writeBytes(folder / "seq/f.0001.png", rendertest::readBytes(folder / "a.png"));
         rendertest::writeBytes(folder / "out.0001.png", rendertest::readBytes(folder / "b.png"));
         ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0666), 0);
+        ASSERT_EQ(mkdir((folder / "folder.png").c_str(), 0777), 0);
+        ASSERT_EQ(mkdir((folder / "frames.0001.png").c_str(), 0777), 0);
+        ASSERT_EQ(symlink("same", (folder / "to-folder.png").c_str()), 0);
     }
 
     ScratchFolder folder;
@@ -203,6 +211,16 @@ TEST_F(RenderToolSafety, EachUnsafeRunFailsInOneLineAndChangesNoFile) {
          "Not a directory",
          0,
          {}},
+        {"output is an existing folder",
+         {nopixels, b, folder / "folder.png"},
+         "cannot write '" + folder / "folder.png" + "': Is a directory",
+         0,
+         {}},
+        {"a frame of the sequence is an existing folder",
+         {"-n", "3", nopixels, b, folder / "frames.####.png"},
+         "cannot write '" + folder / "frames.0001.png" + "': Is a directory",
+         0,
+         {folder / "frames.0000.png", folder / "frames.0002.png"}},
         {"output name too long for its folder",
          {nopixels, b, longName},
          "File name too long",
@@ -225,7 +243,7 @@ TEST_F(RenderToolSafety, EachUnsafeRunFailsInOneLineAndChangesNoFile) {
         const auto before = snapshot(folder.path());
         const rendertest::RunResult run =
             c.fileSizeBlocks > 0
-                ? runWithFileSizeLimit(c.fileSizeBlocks, c.limitSignalIgnored, c.args)
+                ? rendertest::runWithFileSizeLimit(c.fileSizeBlocks, c.limitSignalIgnored, c.args)
                 : rendertest::runTool(c.args);
         EXPECT_NE(run.exitCode, 0);
         EXPECT_LT(run.exitCode, 128); // not ended by a signal
@@ -259,6 +277,10 @@ TEST_F(RenderToolSafety, WhatTheChecksMustStillLetThrough) {
          {"-n", "1", a, b, folder / "one.#.png"},
          "one.0.png",
          true},
+        {"output name that is a link to a folder, which the output replaces",
+         {a, b, folder / "to-folder.png"},
+         "to-folder.png",
+         false},
         {"subnormal number",
          {"-s", "smoothness=1e-320", a, b, folder / "tiny.png"},
          "tiny.png",
@@ -266,18 +288,85 @@ TEST_F(RenderToolSafety, WhatTheChecksMustStillLetThrough) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto before = snapshot(folder.path());
+        auto before = snapshot(folder.path());
         const rendertest::RunResult run = rendertest::runTool(c.args);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.err, "");
         auto after = snapshot(folder.path());
         ASSERT_EQ(after.count(c.written), 1u);
+        EXPECT_EQ(after[c.written].rfind("file:", 0), 0u);
+        before.erase(c.written);
         after.erase(c.written);
         EXPECT_EQ(firstDifference(before, after), "");
         if (c.progressZero) {
             EXPECT_EQ(rendertest::compareImages(rendertest::readFile(a),
                                                 rendertest::readFile(folder / c.written)),
                       "");
+        }
+    }
+}
+
+// A daemon or cron job may start the tool with standard input, output or error closed; no file
+// the tool opens may take one of their numbers, where the image library's quieting of standard
+// error would swap it for /dev/null. Every combination writes the bytes of a normal run over an
+// older output, leaves nothing else behind and exits as the normal run does.
+TEST(RenderToolStreams, ClosedStandardDescriptorsChangeNoByteOfTheOutput) {
+    ScratchFolder folder;
+    const std::string a = folder / "a.png";
+    const std::string b = folder / "b.png";
+    rendertest::writeFile(a, rendertest::testPicture(64, 48, Depth::Byte, 1));
+    rendertest::writeFile(b, rendertest::testPicture(64, 48, Depth::Byte, 2));
+    const char* const streamNames[] = {"input", "output", "error"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        const char* output;
+        std::vector<std::string> written;
+    };
+    const Case cases[] = {
+        {"PNG", {}, "out.png", {"out.png"}},
+        {"TIFF", {}, "out.tif", {"out.tif"}},
+        {"OpenEXR", {}, "out.exr", {"out.exr"}},
+        {"frames of a sequence", {"-n", "3"}, "seq.#.png", {"seq.0.png", "seq.1.png", "seq.2.png"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Renders into the subfolder `sub` of the scratch folder.
+        const auto run = [&](const std::string& sub, unsigned closed) {
+            std::vector<std::string> args = c.options;
+            args.insert(args.end(), {a, b, folder / sub + "/" + c.output});
+            return closed == 0 ? rendertest::runTool(args)
+                               : rendertest::runToolWithClosedStreams(closed, args);
+        };
+        const std::string normalFolder = std::string("normal-") + c.output;
+        ASSERT_EQ(mkdir((folder / normalFolder).c_str(), 0777), 0);
+        const rendertest::RunResult normal = run(normalFolder, 0);
+        ASSERT_EQ(normal.exitCode, 0) << normal.err;
+        for (unsigned closed = 1; closed < 8; ++closed) {
+            std::string streams;
+            for (int fd = 0; fd < 3; ++fd) {
+                if ((closed & (1u << fd)) != 0)
+                    streams += std::string(streams.empty() ? "" : ", ") + streamNames[fd];
+            }
+            SCOPED_TRACE("standard " + streams + " closed");
+            const std::string sub = "closed" + std::to_string(closed) + "-" + c.output;
+            ASSERT_EQ(mkdir((folder / sub).c_str(), 0777), 0);
+            for (const std::string& name : c.written)
+                rendertest::writeBytes(folder / sub + "/" + name, "an older output");
+            const rendertest::RunResult result = run(sub, closed);
+            EXPECT_EQ(result.exitCode, normal.exitCode) << result.err;
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err, "");
+            EXPECT_EQ(folder.entries(sub), folder.entries(normalFolder));
+            for (const std::string& name : c.written) {
+                SCOPED_TRACE(name);
+                const std::string expected =
+                    withoutWriteTimes(rendertest::readBytes(folder / normalFolder + "/" + name));
+                const std::string actual =
+                    withoutWriteTimes(rendertest::readBytes(folder / sub + "/" + name));
+                EXPECT_EQ(actual.size(), expected.size());
+                EXPECT_TRUE(actual == expected);
+            }
         }
     }
 }

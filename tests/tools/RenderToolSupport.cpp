@@ -1,4 +1,5 @@
-// Process spawning, scratch folders, image file helpers and the engine's reference render.
+// Process spawning, scratch folders, a FIFO's writer, OpenImageIO file helpers and the engine's
+// reference render.
 #include "RenderToolSupport.h"
 
 #include "veldrin/Engine.h"
@@ -7,6 +8,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -168,11 +171,9 @@ std::string pngChunk(const std::string& type, const std::string& data) {
            bigEndian(crc32(type + data));
 }
 
-} // namespace
-
-RunResult runTool(const std::vector<std::string>& args,
-                  const std::map<std::string, std::string>& env, bool stderrOnTerminal,
-                  const std::string& program) {
+RunResult spawnTool(const std::vector<std::string>& args,
+                    const std::map<std::string, std::string>& env, bool stderrOnTerminal,
+                    const std::string& program, unsigned closed) {
     ScratchFolder capture;
     const std::string outPath = capture / "stdout";
     const std::string errPath = capture / "stderr";
@@ -214,6 +215,8 @@ RunResult runTool(const std::vector<std::string>& args,
         terminal = ptsname(master);
     }
 
+    // Each open names the descriptor it must land on, so a descriptor closed before it (here or
+    // in this process) cannot take its place.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -224,6 +227,10 @@ RunResult runTool(const std::vector<std::string>& args,
     } else {
         posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0600);
+    }
+    for (int fd = 0; fd <= 2; ++fd) {
+        if ((closed & (1u << fd)) != 0)
+            posix_spawn_file_actions_addclose(&actions, fd);
     }
     pid_t pid = 0;
     const int spawned =
@@ -254,6 +261,28 @@ RunResult runTool(const std::vector<std::string>& args,
     if (!stderrOnTerminal)
         result.err = readBytes(errPath);
     return result;
+}
+
+} // namespace
+
+RunResult runTool(const std::vector<std::string>& args,
+                  const std::map<std::string, std::string>& env, bool stderrOnTerminal,
+                  const std::string& program) {
+    return spawnTool(args, env, stderrOnTerminal, program, 0);
+}
+
+RunResult runWithFileSizeLimit(int blocks, bool signalIgnored,
+                               const std::vector<std::string>& args) {
+    const std::string script =
+        std::string(signalIgnored ? "trap '' XFSZ; " : "") + "ulimit -f \"$0\"; exec \"$@\"";
+    std::vector<std::string> shellArgs = {"-c", script, std::to_string(blocks),
+                                          VELDRIN_RENDER_TOOL};
+    shellArgs.insert(shellArgs.end(), args.begin(), args.end());
+    return runTool(shellArgs, {}, false, "/bin/sh");
+}
+
+RunResult runToolWithClosedStreams(unsigned closed, const std::vector<std::string>& args) {
+    return spawnTool(args, {}, false, "", closed);
 }
 
 ScratchFolder::ScratchFolder() {
@@ -455,6 +484,28 @@ std::string pngWithoutPixels(uint32_t size) {
     const std::string emptyStream{'\x78', '\x9c', '\x03', '\x00', '\x00', '\x00', '\x00', '\x01'};
     return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
            pngChunk("IDAT", emptyStream) + pngChunk("IEND", "");
+}
+
+FifoWriter::FifoWriter(std::string fifoPath) : path(std::move(fifoPath)) {
+    thread = std::thread([this] {
+        while (!stopping.load()) {
+            const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd >= 0)
+                close(fd);
+            else if (errno != EINTR)
+                return;
+        }
+    });
+}
+
+FifoWriter::~FifoWriter() {
+    stopping.store(true);
+    // A reader held open until the thread is gone lets its open return, whether it is waiting
+    // in one already or about to start one.
+    const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    thread.join();
+    if (reader >= 0)
+        close(reader);
 }
 
 std::string bundleFolderOf(const std::string& binary) {

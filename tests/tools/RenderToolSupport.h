@@ -1,13 +1,15 @@
-// Running the built veldrin-render, scratch folders, test image files, and the engine's render of
-// the same settings to compare the tool's files with.
+// Running the built veldrin-render, scratch folders, a FIFO's writer, test image files, and the
+// engine's render of the same settings to compare the tool's files with.
 #pragma once
 
 #include "veldrin/BlendSettings.h"
 #include "veldrin/ImageBuffer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace rendertest {
@@ -24,6 +26,17 @@ struct RunResult {
 RunResult runTool(const std::vector<std::string>& args,
                   const std::map<std::string, std::string>& env = {}, bool stderrOnTerminal = false,
                   const std::string& program = "");
+
+// Runs the built tool with file writes limited to `blocks` of 512 bytes, as a shell's "ulimit -f"
+// does, with SIGXFSZ at its default or ignored on entry; either way a write past the limit must
+// fail with EFBIG as on a full disk.
+RunResult runWithFileSizeLimit(int blocks, bool signalIgnored,
+                               const std::vector<std::string>& args);
+
+// Runs the built tool with the standard descriptors whose bits are set in `closed` (bit 0 for
+// standard input, 1 for output, 2 for error) closed, as a daemon or cron job may start it; the
+// others are captured as by runTool.
+RunResult runToolWithClosedStreams(unsigned closed, const std::vector<std::string>& args);
 
 // A new empty folder, removed with everything in it on destruction.
 class ScratchFolder {
@@ -94,6 +107,23 @@ bool exists(const std::string& path);
 // A PNG of 8-bit RGBA whose header declares size x size pixels and whose image data is an empty
 // zlib stream: the header reads, the first row does not.
 std::string pngWithoutPixels(uint32_t size);
+
+// A writer for a FIFO that a fault could make the code under test open and read as a file: on a
+// thread of its own it opens the FIFO for writing, waiting for a reader, and closes it at once,
+// again and again until destroyed. Each blocking open or read of the FIFO then ends, with end of
+// file, whatever the order of events, so such a fault fails a test instead of hanging it.
+class FifoWriter {
+public:
+    explicit FifoWriter(std::string fifoPath);
+    ~FifoWriter();
+    FifoWriter(const FifoWriter&) = delete;
+    FifoWriter& operator=(const FifoWriter&) = delete;
+
+private:
+    std::string path;
+    std::atomic<bool> stopping{false};
+    std::thread thread;
+};
 
 // "<dir>/NAME.ofx.bundle" from the path of its binary inside.
 std::string bundleFolderOf(const std::string& binary);

@@ -38,7 +38,8 @@ std::string bundleBinaryPath(const std::string& bundleDirectory) {
 
 Bundle::Bundle(const std::string& bundleDirectory) {
     const std::string path = bundleBinaryPath(bundleDirectory);
-    // The loader maps what the headers name and faults on pages past the end of the file.
+    // The loader maps what the headers name and faults on pages past the end of the file; it
+    // opens a FIFO, and waits for a writer, before it can see what it is.
     const std::string fault = elfExtentFault(path);
     if (!fault.empty())
         throw DamagedBundle(path + ": " + fault);

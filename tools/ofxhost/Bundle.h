@@ -9,7 +9,8 @@
 namespace ofxhost {
 
 // Thrown instead of loading a binary that is cut short or otherwise damaged where the system
-// loader would read past its end; the message names the binary and the fault.
+// loader would read past its end, or is no regular file; the message names the binary and the
+// fault.
 class DamagedBundle : public std::runtime_error {
 public:
     explicit DamagedBundle(const std::string& message) : std::runtime_error(message) {}

@@ -51,10 +51,14 @@ public:
 } // namespace
 
 std::string elfExtentFault(const std::string& path) {
-    const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+    const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info {};
-    if (file.fd < 0 || fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
+    if (file.fd < 0 || fstat(file.fd, &info) != 0)
         return {};
+    // The loader would wait on a FIFO for ever and read a device without end.
+    if (!S_ISREG(info.st_mode))
+        return "it is not a regular file";
     const uint64_t size = static_cast<uint64_t>(info.st_size);
     const std::string bytes = " lies beyond its " + std::to_string(size) + " bytes";
 

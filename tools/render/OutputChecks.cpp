@@ -1,4 +1,4 @@
-// The output's folder by stat and access, the output's name by stat.
+// The output's folder by stat and access, the output's name by stat and lstat.
 #include "OutputChecks.h"
 
 #include "ToolError.h"
@@ -36,6 +36,11 @@ void checkOutputName(const std::string& name, const std::vector<const InputFile*
             throw ToolError("cannot write '" + name + "': " + std::strerror(errno));
         return;
     }
+    // The finished file is renamed to the name, which replaces a link to a folder but never a
+    // folder.
+    struct stat entry {};
+    if (lstat(name.c_str(), &entry) == 0 && S_ISDIR(entry.st_mode))
+        throw ToolError("cannot write '" + name + "': " + std::strerror(EISDIR));
     for (const InputFile* input : inputs) {
         if (input->isSameFile(name)) {
             throw ToolError("cannot write '" + name + "': it is the input '" + input->path() + "'");

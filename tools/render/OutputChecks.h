@@ -14,8 +14,9 @@ std::string folderOf(const std::string& path);
 // Throws ToolError unless the output's folder exists and this program may create files in it.
 void checkOutputFolder(const std::string& outputPath);
 
-// Throws ToolError when the name is too long for its folder, or names one of the inputs, however
-// the path reaches it (a link, "..", "."): renaming the result onto it would destroy it.
+// Throws ToolError when the name is too long for its folder, is an existing folder, or names one
+// of the inputs, however the path reaches it (a link, "..", "."): renaming the result onto it
+// would destroy it.
 void checkOutputName(const std::string& name, const std::vector<const InputFile*>& inputs);
 
 } // namespace render

@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "Options.h"
 #include "SignalCleanup.h"
+#include "StandardStreams.h"
 #include "ToolError.h"
 
 #include <cerrno>
@@ -27,6 +28,8 @@ void flushStandardOutput() {
 
 int main(int argc, char** argv) {
     try {
+        // First: OpenImageIO and the bundle loader open files, and none may land on 0, 1 or 2.
+        render::occupyClosedStandardStreams();
         const render::Options options = render::parseOptions(argc, argv);
         if (options.help) {
             std::fputs(render::usageText().c_str(), stdout);
