@@ -42,16 +42,6 @@ TEST(ProcessMemory, CgroupLimitFilesGiveTheirBytesOrNone) {
     }
 }
 
-// The tool run by a shell that first applies a limit to itself: `prologue` runs with $0 set to
-// `argument`, then the shell becomes the tool.
-rendertest::RunResult runLimited(const std::string& prologue, const std::string& argument,
-                                 const std::vector<std::string>& args) {
-    std::vector<std::string> shellArgs = {"-c", prologue + " && exec \"$@\"", argument,
-                                          VELDRIN_RENDER_TOOL};
-    shellArgs.insert(shellArgs.end(), args.begin(), args.end());
-    return rendertest::runTool(shellArgs, {}, false, "/bin/sh");
-}
-
 // A render of 6000 x 6000 pixels needs about 3.1 GB: under a limit of 1.5 GB it is refused, in
 // one line that names the limit, before the pixels (which this file lacks) are read.
 TEST(RenderToolMemory, TheProcesssOwnLimitsAreCountedBeforeAnyPixelIsRead) {
@@ -66,7 +56,8 @@ TEST(RenderToolMemory, TheProcesssOwnLimitsAreCountedBeforeAnyPixelIsRead) {
 #if defined(__SANITIZE_ADDRESS__)
         // AddressSanitizer's shadow memory alone is larger than any such limit.
 #else
-        const rendertest::RunResult run = runLimited("ulimit -v \"$0\"", "1500000", args);
+        const rendertest::RunResult run =
+            rendertest::runAfterShellPrologue("ulimit -v \"$0\"", "1500000", args);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, "veldrin-render: cannot read " + needed +
                                "this process may use 1.4 GB (its address-space limit)\n");
@@ -82,7 +73,7 @@ TEST(RenderToolMemory, TheProcesssOwnLimitsAreCountedBeforeAnyPixelIsRead) {
         if (!group.made())
             GTEST_SKIP() << "no cgroup with a memory limit can be made here";
         const rendertest::RunResult run =
-            runLimited("echo $$ > \"$0/cgroup.procs\"", group.path(), args);
+            rendertest::runAfterShellPrologue("echo $$ > \"$0/cgroup.procs\"", group.path(), args);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, "veldrin-render: cannot read " + needed +
                                "this process may use 1.5 GB (its cgroup's memory limit)\n");

@@ -271,14 +271,19 @@ RunResult runTool(const std::vector<std::string>& args,
     return spawnTool(args, env, stderrOnTerminal, program, 0);
 }
 
-RunResult runWithFileSizeLimit(int blocks, bool signalIgnored,
-                               const std::vector<std::string>& args) {
-    const std::string script =
-        std::string(signalIgnored ? "trap '' XFSZ; " : "") + "ulimit -f \"$0\"; exec \"$@\"";
-    std::vector<std::string> shellArgs = {"-c", script, std::to_string(blocks),
+RunResult runAfterShellPrologue(const std::string& prologue, const std::string& argument,
+                                const std::vector<std::string>& args) {
+    std::vector<std::string> shellArgs = {"-c", prologue + " && exec \"$@\"", argument,
                                           VELDRIN_RENDER_TOOL};
     shellArgs.insert(shellArgs.end(), args.begin(), args.end());
     return runTool(shellArgs, {}, false, "/bin/sh");
+}
+
+RunResult runWithFileSizeLimit(int blocks, bool signalIgnored,
+                               const std::vector<std::string>& args) {
+    return runAfterShellPrologue(std::string(signalIgnored ? "trap '' XFSZ; " : "") +
+                                     "ulimit -f \"$0\"",
+                                 std::to_string(blocks), args);
 }
 
 RunResult runToolWithClosedStreams(unsigned closed, const std::vector<std::string>& args) {

@@ -27,6 +27,11 @@ RunResult runTool(const std::vector<std::string>& args,
                   const std::map<std::string, std::string>& env = {}, bool stderrOnTerminal = false,
                   const std::string& program = "");
 
+// Runs the built tool through a shell that first runs `prologue` with $0 set to `argument` (a
+// limit to apply to itself, say) and, when that succeeds, becomes the tool.
+RunResult runAfterShellPrologue(const std::string& prologue, const std::string& argument,
+                                const std::vector<std::string>& args);
+
 // Runs the built tool with file writes limited to `blocks` of 512 bytes, as a shell's "ulimit -f"
 // does, with SIGXFSZ at its default or ignored on entry; either way a write past the limit must
 // fail with EFBIG as on a full disk.
