@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 #if defined(__linux__)
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -59,14 +61,17 @@ struct CgroupMount {
     bool hasController = false;
 };
 
-// mountinfo: "id parent major:minor root mount-point options [optional...] - type source super".
+// mountinfo: "id parent major:minor root mount-point options [optional...] - type source super",
+// its fields separated by single blanks: a path keeps any other white space as it is.
 std::vector<CgroupMount> cgroupMounts(const std::string& mountInfo, const std::string& controller) {
     std::vector<CgroupMount> mounts;
     for (const std::string& line : splitOn(mountInfo, '\n')) {
-        const std::vector<std::string> fields = fieldsOf(line);
-        const auto dash = std::find(fields.begin(), fields.end(), "-");
-        if (fields.size() < 5 || std::distance(dash, fields.end()) < 4 ||
-            dash < fields.begin() + 6) {
+        const std::vector<std::string> fields = splitOn(line, ' ');
+        if (fields.size() < 10) {
+            continue;
+        }
+        const auto dash = std::find(fields.begin() + 6, fields.end(), "-");
+        if (std::distance(dash, fields.end()) < 4) {
             continue;
         }
         const std::string& type = dash[1];
@@ -83,26 +88,31 @@ std::vector<CgroupMount> cgroupMounts(const std::string& mountInfo, const std::s
     return mounts;
 }
 
-// The folder of cgroup `path` under a mount that shows the cgroup `root`, or "" when the path lies
-// outside it (a container that sees only its own part of the tree).
-std::string folderUnder(const CgroupMount& mount, const std::string& path) {
-    if (mount.root == "/") {
-        return path == "/" ? mount.mountPoint : mount.mountPoint + path;
+// The part of cgroup `path` below the cgroup `root` that a mount shows ("" for the root itself),
+// or nothing when the path lies outside it: a container that sees only its own part of the tree,
+// or a path that climbs out of it through "..", as a cgroup namespace lists groups outside its own.
+std::optional<std::string> pathBelow(const std::string& root, const std::string& path) {
+    std::string below;
+    if (root == "/") {
+        below = path == "/" ? "" : path;
+    } else if (path.compare(0, root.size(), root) == 0 &&
+               (path.size() == root.size() || path[root.size()] == '/')) {
+        below = path.substr(root.size());
+    } else {
+        return std::nullopt;
     }
-    if (path == mount.root) {
-        return mount.mountPoint;
+    const std::vector<std::string> names = splitOn(below, '/');
+    if (std::find(names.begin(), names.end(), "..") != names.end()) {
+        return std::nullopt;
     }
-    if (path.compare(0, mount.root.size(), mount.root) == 0 && path[mount.root.size()] == '/') {
-        return mount.mountPoint + path.substr(mount.root.size());
-    }
-    return "";
+    return below;
 }
 
-} // namespace
-
-std::vector<CgroupFolder> cgroupFolders(const std::string& procSelfCgroup,
-                                        const std::string& mountInfo,
-                                        const std::string& controller) {
+// The folders of the process's cgroups under every mount that shows them; with `groupsAbove`,
+// each followed by the folders of the groups above it up to the mount's root, nearest first.
+std::vector<CgroupFolder> placeCgroups(const std::string& procSelfCgroup,
+                                       const std::string& mountInfo, const std::string& controller,
+                                       bool groupsAbove) {
     const std::vector<CgroupMount> mounts = cgroupMounts(mountInfo, controller);
     std::vector<CgroupFolder> folders;
     // Each line: "hierarchy-id:controllers:path"; the v2 tree is "0::path".
@@ -122,13 +132,32 @@ std::vector<CgroupFolder> cgroupFolders(const std::string& procSelfCgroup,
             if (mount.v2 != v2 || !mount.hasController) {
                 continue;
             }
-            const std::string folder = folderUnder(mount, path);
-            if (!folder.empty()) {
-                folders.push_back({folder, v2});
+            std::optional<std::string> below = pathBelow(mount.root, path);
+            if (!below) {
+                continue;
+            }
+            folders.push_back({mount.mountPoint + *below, v2});
+            while (groupsAbove && !below->empty()) {
+                below->erase(below->rfind('/'));
+                folders.push_back({mount.mountPoint + *below, v2});
             }
         }
     }
     return folders;
+}
+
+} // namespace
+
+std::vector<CgroupFolder> cgroupFolders(const std::string& procSelfCgroup,
+                                        const std::string& mountInfo,
+                                        const std::string& controller) {
+    return placeCgroups(procSelfCgroup, mountInfo, controller, false);
+}
+
+std::vector<CgroupFolder> cgroupLimitFolders(const std::string& procSelfCgroup,
+                                             const std::string& mountInfo,
+                                             const std::string& controller) {
+    return placeCgroups(procSelfCgroup, mountInfo, controller, true);
 }
 
 std::vector<std::string> fieldsOf(const std::string& text) {
@@ -153,38 +182,66 @@ bool parseWholeNumber(const std::string& text, int64_t& value) {
 
 #if defined(__linux__)
 
-bool readWholeFile(const std::string& path, std::string& contents) {
-    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// A limit file is a regular file of a few bytes: anything else put in its place (a FIFO, a device)
+// must neither block the caller nor feed it without end.
+bool readWholeFile(const std::string& path, std::string& contents, size_t maxBytes) {
+    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (file < 0) {
+        return false;
+    }
+    struct stat info {};
+    if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(file);
         return false;
     }
     contents.clear();
     char chunk[4096];
     ssize_t got = 0;
-    while ((got = read(file, chunk, sizeof chunk)) > 0) {
+    while (contents.size() <= maxBytes && (got = read(file, chunk, sizeof chunk)) > 0) {
         contents.append(chunk, static_cast<size_t>(got));
     }
     close(file);
-    return got == 0;
+    return got == 0 && contents.size() <= maxBytes;
 }
+
+namespace {
+
+// The process's /proc/self/cgroup and /proc/self/mountinfo; false where either cannot be read.
+bool readOwnCgroupTables(std::string& cgroups, std::string& mountInfo) {
+    // Far more than the mount table of a node that runs thousands of containers.
+    constexpr size_t kMostTableBytes = size_t{64} << 20;
+    return readWholeFile("/proc/self/cgroup", cgroups, kMostTableBytes) &&
+           readWholeFile("/proc/self/mountinfo", mountInfo, kMostTableBytes);
+}
+
+} // namespace
 
 std::vector<CgroupFolder> ownCgroupFolders(const std::string& controller) {
     std::string cgroups;
     std::string mountInfo;
-    if (!readWholeFile("/proc/self/cgroup", cgroups) ||
-        !readWholeFile("/proc/self/mountinfo", mountInfo)) {
-        return {};
-    }
-    return cgroupFolders(cgroups, mountInfo, controller);
+    return readOwnCgroupTables(cgroups, mountInfo) ? cgroupFolders(cgroups, mountInfo, controller)
+                                                   : std::vector<CgroupFolder>{};
+}
+
+std::vector<CgroupFolder> ownCgroupLimitFolders(const std::string& controller) {
+    std::string cgroups;
+    std::string mountInfo;
+    return readOwnCgroupTables(cgroups, mountInfo)
+               ? cgroupLimitFolders(cgroups, mountInfo, controller)
+               : std::vector<CgroupFolder>{};
 }
 
 #else
 
-bool readWholeFile(const std::string&, std::string&) {
+bool readWholeFile(const std::string&, std::string&, size_t) {
     return false;
 }
 
 std::vector<CgroupFolder> ownCgroupFolders(const std::string&) {
+    return {};
+}
+
+std::vector<CgroupFolder> ownCgroupLimitFolders(const std::string&) {
     return {};
 }
 

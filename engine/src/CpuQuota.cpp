@@ -30,11 +30,13 @@ unsigned cpusFor(int64_t quota, int64_t period) {
 unsigned quotaIn(const CgroupFolder& folder) {
     std::string quota;
     if (folder.v2) {
-        return readWholeFile(folder.path + "/cpu.max", quota) ? cpusFromCpuMax(quota) : 0;
+        return readWholeFile(folder.path + "/cpu.max", quota, kLimitFileBytes)
+                   ? cpusFromCpuMax(quota)
+                   : 0;
     }
     std::string period;
-    if (!readWholeFile(folder.path + "/cpu.cfs_quota_us", quota) ||
-        !readWholeFile(folder.path + "/cpu.cfs_period_us", period)) {
+    if (!readWholeFile(folder.path + "/cpu.cfs_quota_us", quota, kLimitFileBytes) ||
+        !readWholeFile(folder.path + "/cpu.cfs_period_us", period, kLimitFileBytes)) {
         return 0;
     }
     return cpusFromCfs(quota, period);
@@ -85,7 +87,7 @@ unsigned cgroupCpuLimit() {
         return last.cpus;
     }
     if (last.process != process) {
-        last.folders = ownCgroupFolders("cpu");
+        last.folders = ownCgroupLimitFolders("cpu");
         last.process = process;
     }
     unsigned fewest = 0;

@@ -12,8 +12,8 @@ unsigned cpusFromCpuMax(const std::string& cpuMax);
 // The same from cgroup v1's cpu.cfs_quota_us and cpu.cfs_period_us; a quota of -1 is none.
 unsigned cpusFromCfs(const std::string& quotaUs, const std::string& periodUs);
 
-// The fewest CPUs that the quotas of the process's own cgroup allow; 0 where there is no quota,
-// it cannot be read, or the system is not Linux.
+// The fewest CPUs that the quotas of the process's own cgroup and the groups above it allow; 0
+// where there is no quota, it cannot be read, or the system is not Linux.
 unsigned cgroupCpuLimit();
 
 } // namespace veldrin

@@ -4,8 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
+
+#if defined(__linux__)
+#include "FifoWriter.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace veldrin {
 namespace {
@@ -71,8 +80,27 @@ TEST(CgroupFolders, OwnFoldersFollowTheMountsThatShowThem) {
         {"no mount of the hierarchy", "1:cpu:/a\n0::/b\n", otherMounts, {}, {}},
         {"damaged lines",
          "cpu\n1:cpu\n1:cpu:relative\n0::\n",
-         "garbage\n40 32 0:35 / /sys/fs/cgroup/cpu - cgroup\n- cgroup cgroup rw,cpu\n",
+         "garbage\n40 32 0:35 / /sys/fs/cgroup/cpu - cgroup\n- cgroup cgroup rw,cpu\n"
+         "40 32 0:35 / /sys/fs/cgroup/cpu\n40 - cgroup cgroup rw,cpu\n1 2 3 4 5 6\n",
          {},
+         {}},
+        // A cgroup namespace lists the groups outside its own with "..": they have no folder
+        // under the namespace's mount.
+        {"paths that climb out of the mount's root",
+         "1:cpu:/../sibling\n0::/a/../../b\n",
+         mountLine("/", "/sys/fs/cgroup/cpu", "cgroup cgroup rw,cpu") +
+             mountLine("/", "/sys/fs/cgroup/unified", "cgroup2 cgroup2 rw"),
+         {},
+         {}},
+        {"a path that climbs out of a container's root",
+         "4:cpu:/docker/abc/../other\n",
+         mountLine("/docker/abc", "/sys/fs/cgroup/cpu", "cgroup cgroup rw,cpu"),
+         {},
+         {}},
+        {"names that only start with dots",
+         "1:cpu:/..a/b..\n",
+         mountLine("/", "/sys/fs/cgroup/cpu", "cgroup cgroup rw,cpu"),
+         {"/sys/fs/cgroup/cpu/..a/b.."},
          {}},
         {"nothing read", "", "", {}, {}},
         // mountinfo writes a blank, tab, newline and backslash in its paths as octal escapes;
@@ -97,6 +125,18 @@ TEST(CgroupFolders, OwnFoldersFollowTheMountsThatShowThem) {
          "1:cpu:/a\n",
          mountLine("/", "/mnt/x\\012y", "cgroup cgroup rw,cpu"),
          {"/mnt/x\ny/a"},
+         {}},
+        // The kernel separates the fields by single blanks and escapes only blank, tab, newline
+        // and backslash: other white space is part of a path.
+        {"mount point with a carriage return, a vertical tab and a form feed",
+         "1:cpu:/a\n",
+         mountLine("/", "/mnt/x\ry\vz\fw", "cgroup cgroup rw,cpu"),
+         {"/mnt/x\ry\vz\fw/a"},
+         {}},
+        {"a tmpfs whose mount point reads like a cgroup mount's fields",
+         "1:cpu:/a\n",
+         mountLine("/", "/mnt/x\v-\vcgroup\vcgroup\vrw,cpu", "tmpfs tmpfs rw"),
+         {},
          {}},
         {"a backslash that starts no escape stays",
          "1:cpu:/a\n",
@@ -123,6 +163,96 @@ TEST(CgroupFolders, OwnFoldersFollowTheMountsThatShowThem) {
         EXPECT_EQ(v2, c.v2);
     }
 }
+
+// The kernel holds a process to the limits of every group above its own as well, as far up as the
+// mount shows: a slice or batch job limits its children, and a container sees no further than
+// its own root.
+TEST(CgroupFolders, LimitFoldersClimbToTheMountsRoot) {
+    struct Case {
+        const char* what;
+        std::string cgroup;
+        std::string mountInfo;
+        std::vector<std::string> folders;
+    };
+    const Case cases[] = {
+        {"unified tree, a service in a slice",
+         "0::/system.slice/render.service\n",
+         mountLine("/", "/sys/fs/cgroup", "cgroup2 cgroup2 rw"),
+         {"/sys/fs/cgroup/system.slice/render.service", "/sys/fs/cgroup/system.slice",
+          "/sys/fs/cgroup"}},
+        {"v1, a job step below its allocation",
+         "4:cpu,cpuacct:/slurm/uid_0/job_7/step_0\n",
+         mountLine("/", "/sys/fs/cgroup/cpu,cpuacct", "cgroup cgroup rw,cpu,cpuacct"),
+         {"/sys/fs/cgroup/cpu,cpuacct/slurm/uid_0/job_7/step_0",
+          "/sys/fs/cgroup/cpu,cpuacct/slurm/uid_0/job_7", "/sys/fs/cgroup/cpu,cpuacct/slurm/uid_0",
+          "/sys/fs/cgroup/cpu,cpuacct/slurm", "/sys/fs/cgroup/cpu,cpuacct"}},
+        {"container whose init moved into a group of its own",
+         "4:cpu:/docker/abc/init\n",
+         mountLine("/docker/abc", "/sys/fs/cgroup/cpu", "cgroup cgroup rw,cpu"),
+         {"/sys/fs/cgroup/cpu/init", "/sys/fs/cgroup/cpu"}},
+        {"the root group",
+         "0::/\n",
+         mountLine("/", "/sys/fs/cgroup", "cgroup2 cgroup2 rw"),
+         {"/sys/fs/cgroup"}},
+        {"outside the mount",
+         "0::/../b\n",
+         mountLine("/", "/sys/fs/cgroup", "cgroup2 cgroup2 rw"),
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> folders;
+        for (const CgroupFolder& folder : cgroupLimitFolders(c.cgroup, c.mountInfo, "cpu")) {
+            folders.push_back(folder.path);
+        }
+        EXPECT_EQ(folders, c.folders);
+    }
+}
+
+#if defined(__linux__)
+
+// What stands where a limit file should be is read only when it is a regular file of a few bytes:
+// a FIFO would block the first blend for good, a device or a huge file feed it without end.
+TEST(CgroupFolders, LimitFilesAreReadOnlyWhenRegularAndSmall) {
+    char made[] = "/tmp/veldrin-limit-files-XXXXXX";
+    ASSERT_NE(mkdtemp(made), nullptr);
+    const std::string folder = made;
+    std::ofstream(folder + "/cpu.max") << "200000 100000\n";
+    std::ofstream(folder + "/largest") << std::string(kLimitFileBytes, '1');
+    std::ofstream(folder + "/too-large") << std::string(kLimitFileBytes + 1, '1');
+    ASSERT_EQ(mkfifo((folder + "/cpu.cfs_quota_us").c_str(), 0600), 0);
+    {
+        const test::FifoWriter writer(folder + "/cpu.cfs_quota_us");
+        struct Case {
+            std::string path;
+            bool read;
+            std::string contents;
+        };
+        const Case cases[] = {
+            {folder + "/cpu.max", true, "200000 100000\n"},
+            {folder + "/largest", true, std::string(kLimitFileBytes, '1')},
+            {folder + "/too-large", false, ""},
+            {folder + "/cpu.cfs_quota_us", false, ""},
+            {"/dev/null", false, ""},
+            {folder, false, ""},
+            {folder + "/missing", false, ""},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.path);
+            std::string contents;
+            EXPECT_EQ(readWholeFile(c.path, contents, kLimitFileBytes), c.read);
+            if (c.read) {
+                EXPECT_EQ(contents, c.contents);
+            }
+        }
+    }
+    for (const char* name : {"/cpu.max", "/largest", "/too-large", "/cpu.cfs_quota_us"}) {
+        unlink((folder + name).c_str());
+    }
+    rmdir(folder.c_str());
+}
+
+#endif
 
 } // namespace
 } // namespace veldrin

@@ -22,16 +22,20 @@ bool writeControlFile(const std::string& path, const std::string& text) {
 #if defined(__linux__)
 
 TestCgroup::TestCgroup(const std::string& controller,
-                       const std::function<bool(const std::string& group, bool v2)>& limit) {
+                       const std::function<bool(const std::string& group, bool v2)>& limit,
+                       Entered where) {
     const std::string name = "/veldrin-test-" + controller + "-" + std::to_string(getpid());
     for (const CgroupFolder& own : ownCgroupFolders(controller)) {
         const std::string group = own.path + name;
         if (mkdir(group.c_str(), 0755) != 0) {
             continue;
         }
-        if (limit(group, own.v2)) {
+        const std::string below = group + "/job";
+        if (limit(group, own.v2) &&
+            (where == Entered::Limited || mkdir(below.c_str(), 0755) == 0)) {
             parent = own.path;
-            folder = group;
+            limited = group;
+            folder = where == Entered::Limited ? group : below;
             return;
         }
         rmdir(group.c_str());
@@ -44,6 +48,9 @@ TestCgroup::~TestCgroup() {
     }
     if (made()) {
         rmdir(folder.c_str());
+        if (limited != folder) {
+            rmdir(limited.c_str());
+        }
     }
 }
 
@@ -54,7 +61,8 @@ bool TestCgroup::enter() {
 
 #else
 
-TestCgroup::TestCgroup(const std::string&, const std::function<bool(const std::string&, bool)>&) {}
+TestCgroup::TestCgroup(const std::string&, const std::function<bool(const std::string&, bool)>&,
+                       Entered) {}
 
 TestCgroup::~TestCgroup() = default;
 

@@ -15,15 +15,21 @@ bool writeControlFile(const std::string& path, const std::string& text);
 // are delegated; made() tells whether it was.
 class TestCgroup {
 public:
+    // Where the process goes: into the limited group, or into a group below it without limits of
+    // its own, as the jobs of a limited slice or batch allocation run.
+    enum class Entered { Limited, BelowTheLimited };
+
     // limit(groupFolder, v2) writes the group's limits; false when they cannot be set there, and
     // the next of the process's folders is tried.
     TestCgroup(const std::string& controller,
-               const std::function<bool(const std::string& group, bool v2)>& limit);
+               const std::function<bool(const std::string& group, bool v2)>& limit,
+               Entered entered = Entered::Limited);
     ~TestCgroup();
     TestCgroup(const TestCgroup&) = delete;
     TestCgroup& operator=(const TestCgroup&) = delete;
 
     bool made() const { return !folder.empty(); }
+    // The group that enter() moves into.
     const std::string& path() const { return folder; }
 
     // Moves this process into the group until destruction; false when it cannot.
@@ -31,6 +37,7 @@ public:
 
 private:
     std::string parent;
+    std::string limited;
     std::string folder;
     bool entered = false;
 };

@@ -100,6 +100,15 @@ int threadsOfThisProcess() {
     return count;
 }
 
+// A quota of two CPUs.
+bool limitToTwoCpus(const std::string& folder, bool v2) {
+    const std::string period = "100000";
+    const std::string quota = "200000";
+    return v2 ? test::writeControlFile(folder + "/cpu.max", quota + " " + period)
+              : test::writeControlFile(folder + "/cpu.cfs_period_us", period) &&
+                    test::writeControlFile(folder + "/cpu.cfs_quota_us", quota);
+}
+
 // A CPU quota leaves the affinity mask whole; the default thread count follows the quota, and a
 // default full-HD blend runs as the caller and one helper under a two-CPU quota.
 TEST(UsableCpusConcurrency, FollowTheCgroupCpuQuota) {
@@ -110,13 +119,7 @@ TEST(UsableCpusConcurrency, FollowTheCgroupCpuQuota) {
     params.direction = GradientDirection::Right;
     const ImageBuffer expected = blendLaplacianReference(a, b, params, false);
 
-    const std::string period = "100000";
-    const std::string quota = "200000";
-    test::TestCgroup group("cpu", [&](const std::string& folder, bool v2) {
-        return v2 ? test::writeControlFile(folder + "/cpu.max", quota + " " + period)
-                  : test::writeControlFile(folder + "/cpu.cfs_period_us", period) &&
-                        test::writeControlFile(folder + "/cpu.cfs_quota_us", quota);
-    });
+    test::TestCgroup group("cpu", limitToTwoCpus);
     if (!group.enter()) {
         GTEST_SKIP() << "no cgroup with a CPU quota can be made here";
     }
@@ -148,6 +151,22 @@ TEST(UsableCpusConcurrency, FollowTheCgroupCpuQuota) {
     EXPECT_TRUE(
         std::equal(expected.pixels.begin(), expected.pixels.end(), result.pixels.begin(),
                    [](const FloatPixel& e, const FloatPixel& r) { return test::sameBits(e, r); }));
+}
+
+// The quota of a group above the process's own holds it as well, as the steps of a limited slice
+// or batch job run in groups of their own below it.
+TEST(UsableCpusConcurrency, FollowTheCpuQuotaOfAGroupAbove) {
+    const unsigned unlimited = usableCpuCount();
+    test::TestCgroup group("cpu", limitToTwoCpus, test::TestCgroup::Entered::BelowTheLimited);
+    if (!group.enter()) {
+        GTEST_SKIP() << "no cgroup with a CPU quota can be made here";
+    }
+    // A thread of its own, since each thread finds its cgroup once.
+    Observed seen;
+    std::thread([&] { seen = observe(); }).join();
+    const unsigned expectedCpus = std::min(unlimited, 2u);
+    EXPECT_EQ(seen.cpus, expectedCpus);
+    EXPECT_EQ(seen.slices, static_cast<int>(expectedCpus));
 }
 
 #endif

@@ -1,6 +1,6 @@
-// The memory a render needs against what this process may use: the cgroup's memory limit and the
-// address-space limit count before any pixel is read, and an allocation failure in the plug-in
-// reads in words.
+// The memory a render needs against what this process may use: the cgroups' memory limits and
+// the address-space limit count before any pixel is read, the decoders' buffers among what is
+// needed, and an allocation failure in the plug-in reads in words.
 #include "EffectSession.h"
 #include "Host.h"
 #include "ProcessMemory.h"
@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -42,43 +45,93 @@ TEST(ProcessMemory, CgroupLimitFilesGiveTheirBytesOrNone) {
     }
 }
 
-// A render of 6000 x 6000 pixels needs about 3.1 GB: under a limit of 1.5 GB it is refused, in
-// one line that names the limit, before the pixels (which this file lacks) are read.
+using Entered = veldrin::test::TestCgroup::Entered;
+
+// Runs the tool in a new memory cgroup whose limit is set on that group or on the group above it;
+// nothing where no such group can be made here.
+std::optional<rendertest::RunResult>
+runUnderCgroupMemoryLimit(const std::string& limit, Entered where,
+                          const std::vector<std::string>& args) {
+    const veldrin::test::TestCgroup group(
+        "memory",
+        [&](const std::string& path, bool v2) {
+            return veldrin::test::writeControlFile(
+                path + (v2 ? "/memory.max" : "/memory.limit_in_bytes"), limit);
+        },
+        where);
+    if (!group.made())
+        return std::nullopt;
+    return rendertest::runAfterShellPrologue("echo $$ > \"$0/cgroup.procs\"", group.path(), args);
+}
+
+// Renders whose inputs' pixels (which these files lack) would need more than the process may use
+// are refused, in one line that names the limit, before any pixel is read.
 TEST(RenderToolMemory, TheProcesssOwnLimitsAreCountedBeforeAnyPixelIsRead) {
     ScratchFolder folder;
     rendertest::writeBytes(folder / "large.png", rendertest::pngWithoutPixels(6000));
-    const std::vector<std::string> args = {folder / "large.png", folder / "large.png",
-                                           folder / "out.png"};
-    const std::string needed = "'" + folder / "large.png" +
-                               "': 6000 x 6000 pixels need about 3.1 GB of memory to render; ";
-    {
-        SCOPED_TRACE("address-space limit");
+    rendertest::writeBytes(folder / "small.png", rendertest::pngWithoutPixels(1500));
+    const std::string large = folder / "large.png";
+    const std::string needsLarge = "veldrin-render: cannot read '" + large +
+                                   "': 6000 x 6000 pixels need about 3.1 GiB of memory to render; ";
 #if defined(__SANITIZE_ADDRESS__)
-        // AddressSanitizer's shadow memory alone is larger than any such limit.
+    // AddressSanitizer's shadow memory alone is larger than any such limit.
 #else
-        const rendertest::RunResult run =
-            rendertest::runAfterShellPrologue("ulimit -v \"$0\"", "1500000", args);
+    // The libraries mapped before the tool starts take about 0.4 GiB of the address space: what a
+    // render needs must fit in what they leave.
+    struct AddressSpaceCase {
+        const char* what;
+        const char* kibibytes;
+        std::string input;
+        std::string expectedStart;
+    };
+    const AddressSpaceCase addressSpaceCases[] = {
+        {"more than the limit", "1500000", large,
+         needsLarge + "this process may use 1.4 GiB (its address-space limit), of which "},
+        {"less than the limit, more than the libraries leave of it", "560000", folder / "small.png",
+         "veldrin-render: cannot read '" + folder / "small.png" +
+             "': 1500 x 1500 pixels need about 0.2 GiB of memory to render; this process may "
+             "use 0.5 GiB (its address-space limit), of which "},
+    };
+    for (const AddressSpaceCase& c : addressSpaceCases) {
+        SCOPED_TRACE(c.what);
+        const rendertest::RunResult run = rendertest::runAfterShellPrologue(
+            "ulimit -v \"$0\"", c.kibibytes, {c.input, c.input, folder / "out.png"});
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err, "veldrin-render: cannot read " + needed +
-                               "this process may use 1.4 GB (its address-space limit)\n");
-#endif
+        EXPECT_EQ(run.err.substr(0, c.expectedStart.size()), c.expectedStart) << run.err;
+        const std::string mapped = run.err.substr(std::min(c.expectedStart.size(), run.err.size()));
+        EXPECT_TRUE(std::regex_match(mapped, std::regex("0\\.[3-9] GiB is mapped already\n")))
+            << run.err;
     }
-    {
-        SCOPED_TRACE("cgroup's memory limit");
-        const std::string limit = "1610612736";
-        const veldrin::test::TestCgroup group("memory", [&](const std::string& path, bool v2) {
-            return veldrin::test::writeControlFile(
-                path + (v2 ? "/memory.max" : "/memory.limit_in_bytes"), limit);
-        });
-        if (!group.made())
+#endif
+    // The kernel holds a process to the smallest limit of its group and every group above it.
+    for (const Entered where : {Entered::Limited, Entered::BelowTheLimited}) {
+        SCOPED_TRACE(where == Entered::Limited ? "cgroup's own limit" : "limit one group up");
+        const std::optional<rendertest::RunResult> run =
+            runUnderCgroupMemoryLimit("1610612736", where, {large, large, folder / "out.png"});
+        if (!run)
             GTEST_SKIP() << "no cgroup with a memory limit can be made here";
-        const rendertest::RunResult run =
-            rendertest::runAfterShellPrologue("echo $$ > \"$0/cgroup.procs\"", group.path(), args);
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err, "veldrin-render: cannot read " + needed +
-                               "this process may use 1.5 GB (its cgroup's memory limit)\n");
+        EXPECT_EQ(run->exitCode, 1);
+        EXPECT_EQ(run->err,
+                  needsLarge + "this process may use 1.5 GiB (its cgroup's memory limit)\n");
     }
     EXPECT_FALSE(rendertest::exists(folder / "out.png"));
+}
+
+// A TIFF of 32 channels of doubles in one strip is decoded a strip at a time: 256 MiB of doubles
+// for a picture whose host image takes 16 MiB. The decoder's buffers count before they are made.
+TEST(RenderToolMemory, TheDecodersBuffersCountBeforeAnyIsMade) {
+    ScratchFolder folder;
+    const std::string input = folder / "channels.tif";
+    rendertest::writeFlatDoubleTiff(input, 1000, 1000, 32);
+    const std::optional<rendertest::RunResult> run = runUnderCgroupMemoryLimit(
+        "209715200", Entered::Limited, {input, input, folder / "out.exr"});
+    if (!run)
+        GTEST_SKIP() << "no cgroup with a memory limit can be made here";
+    EXPECT_EQ(run->exitCode, 1);
+    EXPECT_EQ(run->err, "veldrin-render: cannot read '" + input +
+                            "': 1000 x 1000 pixels need about 0.3 GiB of memory to render; this "
+                            "process may use 0.2 GiB (its cgroup's memory limit)\n");
+    EXPECT_FALSE(rendertest::exists(folder / "out.exr"));
 }
 
 // The plug-in answers kOfxStatErrMemory when an allocation fails, here because the host had no

@@ -491,26 +491,26 @@ std::string pngWithoutPixels(uint32_t size) {
            pngChunk("IDAT", emptyStream) + pngChunk("IEND", "");
 }
 
-FifoWriter::FifoWriter(std::string fifoPath) : path(std::move(fifoPath)) {
-    thread = std::thread([this] {
-        while (!stopping.load()) {
-            const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-            if (fd >= 0)
-                close(fd);
-            else if (errno != EINTR)
-                return;
-        }
-    });
-}
-
-FifoWriter::~FifoWriter() {
-    stopping.store(true);
-    // A reader held open until the thread is gone lets its open return, whether it is waiting
-    // in one already or about to start one.
-    const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    thread.join();
-    if (reader >= 0)
-        close(reader);
+void writeFlatDoubleTiff(const std::string& path, int width, int height, int channels) {
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    if (tiff == nullptr)
+        throw std::runtime_error("cannot create " + path);
+    bool ok = TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(width)) &&
+              TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(height)) &&
+              TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, static_cast<uint16_t>(channels)) &&
+              TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t{64}) &&
+              TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, uint16_t{SAMPLEFORMAT_IEEEFP}) &&
+              TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t{PHOTOMETRIC_MINISBLACK}) &&
+              TIFFSetField(tiff, TIFFTAG_COMPRESSION, uint16_t{COMPRESSION_ADOBE_DEFLATE}) &&
+              TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, uint16_t{PLANARCONFIG_CONTIG}) &&
+              TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(height));
+    std::vector<double> row(static_cast<size_t>(width) * channels, 0.5);
+    for (int y = 0; ok && y < height; ++y)
+        ok = TIFFWriteScanline(tiff, row.data(), static_cast<uint32_t>(y), 0) == 1;
+    ok = ok && TIFFWriteDirectory(tiff);
+    TIFFClose(tiff);
+    if (!ok)
+        throw std::runtime_error("cannot write " + path);
 }
 
 std::string bundleFolderOf(const std::string& binary) {

@@ -2,17 +2,18 @@
 // engine's render of the same settings to compare the tool's files with.
 #pragma once
 
+#include "FifoWriter.h"
 #include "veldrin/BlendSettings.h"
 #include "veldrin/ImageBuffer.h"
 
-#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace rendertest {
+
+using veldrin::test::FifoWriter;
 
 struct RunResult {
     int exitCode = -1;
@@ -113,22 +114,9 @@ bool exists(const std::string& path);
 // zlib stream: the header reads, the first row does not.
 std::string pngWithoutPixels(uint32_t size);
 
-// A writer for a FIFO that a fault could make the code under test open and read as a file: on a
-// thread of its own it opens the FIFO for writing, waiting for a reader, and closes it at once,
-// again and again until destroyed. Each blocking open or read of the FIFO then ends, with end of
-// file, whatever the order of events, so such a fault fails a test instead of hanging it.
-class FifoWriter {
-public:
-    explicit FifoWriter(std::string fifoPath);
-    ~FifoWriter();
-    FifoWriter(const FifoWriter&) = delete;
-    FifoWriter& operator=(const FifoWriter&) = delete;
-
-private:
-    std::string path;
-    std::atomic<bool> stopping{false};
-    std::thread thread;
-};
+// A TIFF of `channels` 64-bit float channels, every value 0.5, in one deflate strip written a row
+// at a time: a picture whose decoding needs far more memory than making it does.
+void writeFlatDoubleTiff(const std::string& path, int width, int height, int channels);
 
 // "<dir>/NAME.ofx.bundle" from the path of its binary inside.
 std::string bundleFolderOf(const std::string& binary);

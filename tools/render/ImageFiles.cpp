@@ -150,6 +150,34 @@ private:
     int saved = -1;
 };
 
+// Which file channels make the RGBA of a host pixel.
+struct ChannelMap {
+    int color[3] = {0, 0, 0};
+    int alpha = -1;   // -1: none, opaque
+    int channels = 1; // decoded from the file: those up to the last one used
+};
+
+// Red, green and blue are the first three channels that are not alpha; fewer than three (grey)
+// repeat the first.
+ChannelMap channelMapOf(const OIIO::ImageSpec& header) {
+    ChannelMap map;
+    map.alpha = header.alpha_channel >= 0 && header.alpha_channel < header.nchannels
+                    ? header.alpha_channel
+                    : (header.nchannels == 2 ? 1 : -1);
+    std::vector<int> colorChannels;
+    for (int c = 0; c < header.nchannels && colorChannels.size() < 3; ++c) {
+        if (c != map.alpha)
+            colorChannels.push_back(c);
+    }
+    if (colorChannels.empty())
+        colorChannels.push_back(map.alpha); // alpha only: a grey picture of its alpha
+    map.color[0] = colorChannels[0];
+    map.color[1] = colorChannels[colorChannels.size() > 2 ? 1 : 0];
+    map.color[2] = colorChannels[colorChannels.size() > 2 ? 2 : 0];
+    map.channels = std::max({map.color[0], map.color[1], map.color[2], map.alpha}) + 1;
+    return map;
+}
+
 // Takes each decoded file row (top-down index `row`), converted to the image's depth, with
 // `stride` values a pixel.
 using RowSink = std::function<void(const unsigned char* in, int stride, int row)>;
@@ -157,17 +185,22 @@ using RowSink = std::function<void(const unsigned char* in, int stride, int row)
 // Decoded a band of rows at a time, so nothing picture-sized is filled before the file has shown
 // its pixels. A band holds whole rows of tiles for tiled files (OpenImageIO 2.4 divides by zero
 // reading them by scanlines).
+int openImageIOBandRows(const OIIO::ImageSpec& header, size_t fileRow) {
+    const int height = header.height;
+    const int unitHeight = header.tile_width > 0 ? header.tile_height : 1;
+    const size_t unitRows =
+        unitHeight > 0 && unitHeight < height ? static_cast<size_t>(unitHeight) : height;
+    const size_t unitsPerBand = std::max<size_t>(1, kBandBytes / (fileRow * unitRows));
+    return static_cast<int>(std::min<size_t>(unitRows * unitsPerBand, height));
+}
+
 void decodeWithOpenImageIO(OIIO::ImageInput& input, const OIIO::ImageSpec& header, int channels,
                            OIIO::TypeDesc type, const std::string& path, const RowSink& store) {
     const int width = header.width;
     const int height = header.height;
     const bool tiled = header.tile_width > 0;
     const size_t fileRow = static_cast<size_t>(width) * channels * type.size();
-    const int unitHeight = tiled ? header.tile_height : 1;
-    const size_t unitRows =
-        unitHeight > 0 && unitHeight < height ? static_cast<size_t>(unitHeight) : height;
-    const size_t unitsPerBand = std::max<size_t>(1, kBandBytes / (fileRow * unitRows));
-    const int bandRows = static_cast<int>(std::min<size_t>(unitRows * unitsPerBand, height));
+    const int bandRows = openImageIOBandRows(header, fileRow);
     std::unique_ptr<unsigned char[]> band(new unsigned char[fileRow * bandRows]);
     for (int first = 0; first < height; first += bandRows) {
         const int last = std::min(first + bandRows, height);
@@ -298,26 +331,28 @@ int InputFile::height() const {
     return impl->header.height;
 }
 
+double InputFile::decoderBytes(Depth depth) const {
+    const OIIO::ImageSpec& header = impl->header;
+    const double typeBytes = static_cast<double>(channelType(depth).size());
+    if (impl->doubles) {
+        // decodeTiffDoubles's band of doubles and its converted row, and the decoder's own block.
+        const double rowValues = static_cast<double>(header.width) * impl->doubles->channels();
+        return rowValues * impl->doubles->bandHeight() * sizeof(double) + rowValues * typeBytes +
+               impl->doubles->blockBytes();
+    }
+    const size_t fileRow = static_cast<size_t>(header.width) * channelMapOf(header).channels *
+                           channelType(depth).size();
+    return static_cast<double>(fileRow) * openImageIOBandRows(header, fileRow);
+}
+
 std::shared_ptr<ofxhost::HostImage> InputFile::read(Depth depth) {
     const OIIO::ImageSpec& header = impl->header;
     const int width = header.width;
     const int height = header.height;
 
-    // Red, green and blue are the first three channels that are not alpha; fewer than three
-    // (grey) repeat the first.
-    const int alpha = header.alpha_channel >= 0 && header.alpha_channel < header.nchannels
-                          ? header.alpha_channel
-                          : (header.nchannels == 2 ? 1 : -1);
-    std::vector<int> colorChannels;
-    for (int c = 0; c < header.nchannels && colorChannels.size() < 3; ++c) {
-        if (c != alpha)
-            colorChannels.push_back(c);
-    }
-    if (colorChannels.empty())
-        colorChannels.push_back(alpha); // alpha only: a grey picture of its alpha
-    const int color[3] = {colorChannels[0], colorChannels[colorChannels.size() > 2 ? 1 : 0],
-                          colorChannels[colorChannels.size() > 2 ? 2 : 0]};
-    const int channels = std::max({color[0], color[1], color[2], alpha}) + 1;
+    const ChannelMap map = channelMapOf(header);
+    const int* color = map.color;
+    const int alpha = map.alpha;
 
     const OIIO::TypeDesc type = channelType(depth);
     ofxhost::ImageLayout layout;
@@ -351,7 +386,7 @@ std::shared_ptr<ofxhost::HostImage> InputFile::read(Depth depth) {
     if (impl->doubles) {
         decodeTiffDoubles(*impl->doubles, type, store);
     } else {
-        decodeWithOpenImageIO(*impl->input, header, channels, type, impl->path, store);
+        decodeWithOpenImageIO(*impl->input, header, map.channels, type, impl->path, store);
     }
     return image;
 }

@@ -28,6 +28,8 @@ public:
     int width() const;
     int height() const;
     const std::string& path() const;
+    // The buffers that reading at this depth fills before each row reaches the host image.
+    double decoderBytes(Depth depth) const;
     // True when otherPath names this file, by whatever road (links, "..", ".").
     bool isSameFile(const std::string& otherPath) const;
 

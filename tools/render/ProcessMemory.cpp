@@ -1,4 +1,5 @@
-// Physical memory by sysconf, the cgroup's limit through the engine's cgroup lookup, RLIMIT_AS.
+// Physical memory by sysconf, the cgroups' limits through the engine's cgroup lookup, RLIMIT_AS
+// and /proc/self/statm.
 #include "ProcessMemory.h"
 
 #include "CgroupFolders.h"
@@ -6,6 +7,7 @@
 #include <cstdint>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 namespace render {
 
@@ -17,16 +19,18 @@ double physicalMemory() {
     return pages > 0 && pageSize > 0 ? static_cast<double>(pages) * pageSize : 0.0;
 }
 
-// The smallest limit in the process's own memory cgroup folders; 0 for none. Render nodes run
-// in containers whose limit is far below the machine's memory, and the kernel kills a process
-// that outgrows it without a word.
-double ownCgroupMemoryLimit() {
+// The smallest memory limit that holds the process; 0 for none. Render nodes run in containers,
+// slices and batch jobs whose limit, often set one group up, is far below the machine's memory,
+// and the kernel kills a process that outgrows it without a word.
+double cgroupMemoryLimitOfProcess() {
     double smallest = 0.0;
-    for (const veldrin::CgroupFolder& folder : veldrin::ownCgroupFolders("memory")) {
+    for (const veldrin::CgroupFolder& folder : veldrin::ownCgroupLimitFolders("memory")) {
         std::string text;
         const std::string file = folder.v2 ? "/memory.max" : "/memory.limit_in_bytes";
         const double limit =
-            veldrin::readWholeFile(folder.path + file, text) ? cgroupMemoryLimit(text) : 0.0;
+            veldrin::readWholeFile(folder.path + file, text, veldrin::kLimitFileBytes)
+                ? cgroupMemoryLimit(text)
+                : 0.0;
         if (limit > 0.0 && (smallest == 0.0 || limit < smallest))
             smallest = limit;
     }
@@ -40,6 +44,14 @@ double addressSpaceLimit() {
     return static_cast<double>(limit.rlim_cur);
 }
 
+// The libraries mapped before main, OpenImageIO's above all, take a large part of a tight limit.
+double addressSpaceMapped() {
+    std::string statm;
+    return veldrin::readWholeFile("/proc/self/statm", statm, veldrin::kLimitFileBytes)
+               ? mappedBytes(statm, sysconf(_SC_PAGESIZE))
+               : 0.0;
+}
+
 } // namespace
 
 double cgroupMemoryLimit(const std::string& limitFile) {
@@ -48,15 +60,26 @@ double cgroupMemoryLimit(const std::string& limitFile) {
                                                                     : 0.0;
 }
 
+double mappedBytes(const std::string& statm, long pageSize) {
+    const std::vector<std::string> fields = veldrin::fieldsOf(statm);
+    int64_t pages = 0;
+    return !fields.empty() && pageSize > 0 && veldrin::parseWholeNumber(fields[0], pages) &&
+                   pages > 0
+               ? static_cast<double>(pages) * pageSize
+               : 0.0;
+}
+
 MemoryBound processMemoryBound() {
-    MemoryBound bound{physicalMemory(), MemoryBoundSource::Machine};
+    MemoryBound bound{physicalMemory(), 0.0, MemoryBoundSource::Machine};
     // v1 writes "no limit" as a number near 2^63, which the machine's memory undercuts.
-    const auto tighten = [&](double limit, MemoryBoundSource source) {
-        if (limit > 0.0 && (bound.bytes == 0.0 || limit < bound.bytes))
-            bound = {limit, source};
+    const auto tighten = [&](const MemoryBound& other) {
+        if (other.bytes > 0.0 && (bound.bytes == 0.0 || other.available() < bound.available()))
+            bound = other;
     };
-    tighten(ownCgroupMemoryLimit(), MemoryBoundSource::Cgroup);
-    tighten(addressSpaceLimit(), MemoryBoundSource::AddressSpace);
+    tighten({cgroupMemoryLimitOfProcess(), 0.0, MemoryBoundSource::Cgroup});
+    const double addressSpace = addressSpaceLimit();
+    if (addressSpace > 0.0)
+        tighten({addressSpace, addressSpaceMapped(), MemoryBoundSource::AddressSpace});
     return bound;
 }
 

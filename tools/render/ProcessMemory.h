@@ -1,4 +1,4 @@
-// The most memory this process may use: the machine's, its cgroup's limit or its address space.
+// The most memory this process may use: the machine's, its cgroups' limits or its address space.
 #pragma once
 
 #include <string>
@@ -9,15 +9,23 @@ enum class MemoryBoundSource { Machine, Cgroup, AddressSpace };
 
 struct MemoryBound {
     double bytes = 0.0; // 0: nothing is known
+    // What of it the process holds already: the address space mapped, its libraries' mostly.
+    double inUse = 0.0;
     MemoryBoundSource source = MemoryBoundSource::Machine;
+
+    double available() const { return bytes - inUse; }
 };
 
 // The limit in a cgroup's memory.max (v2) or memory.limit_in_bytes (v1); 0 for "max", for none,
 // and for any text that is not a positive whole number.
 double cgroupMemoryLimit(const std::string& limitFile);
 
-// The smallest of the machine's physical memory, the memory limit of the process's own cgroup and
-// its address-space limit (ulimit -v); a bound that cannot be read is left out.
+// The size of the address space mapped in a /proc/PID/statm line, in bytes; 0 when unreadable.
+double mappedBytes(const std::string& statm, long pageSize);
+
+// The bound that leaves the least: the machine's physical memory, the smallest memory limit of the
+// process's own cgroup and of the groups above it, and its address-space limit (ulimit -v) less
+// what is mapped already; a bound that cannot be read is left out.
 MemoryBound processMemoryBound();
 
 } // namespace render

@@ -186,6 +186,12 @@ int TiffDoubles::bandHeight() const {
     return static_cast<int>(std::min(impl->blockHeight, impl->height));
 }
 
+double TiffDoubles::blockBytes() const {
+    if (impl->tiled)
+        return static_cast<double>(impl->blockBytes);
+    return impl->separate ? static_cast<double>(impl->width) * bandHeight() * sizeof(double) : 0.0;
+}
+
 void TiffDoubles::readBand(int first, double* rows) {
     impl->error.clear();
     const int count = std::min(bandHeight(), height() - first);

@@ -24,6 +24,9 @@ public:
     int channels() const;
     // Rows decoded together: a strip's or a row of tiles' height, at most the picture's.
     int bandHeight() const;
+    // The bytes of the buffer that readBand() decodes a strip of separate planes or a tile into,
+    // 0 where it decodes into the caller's rows.
+    double blockBytes() const;
 
     // Decodes the rows from `first`, a multiple of bandHeight(), to the next band or the end
     // of the picture into `rows`: width() * channels() values a row, channels interleaved, rows
