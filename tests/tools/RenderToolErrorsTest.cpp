@@ -3,6 +3,7 @@
 #include "RenderToolSupport.h"
 
 #include <gtest/gtest.h>
+#include <tiff.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,9 +19,9 @@ using rendertest::ScratchFolder;
 constexpr const char* kKeep = "an older output the failed run must leave alone";
 
 // A folder with good inputs a.png and b.png, an existing out.png, an unreadable bad.png, PPMs cut
-// short after their headers (OpenImageIO gives no reason), TIFFs of 64-bit channels in CMYK and
-// with a damaged deflate stream, a bundle folder whose binary is no library and one whose binary is
-// cut short.
+// short after their headers (OpenImageIO gives no reason), TIFFs of 64-bit channels in CMYK, with a
+// damaged deflate stream and with strips or tiles that the file does not hold, a bundle folder
+// whose binary is no library and one whose binary is cut short.
 class RenderToolErrors : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -42,6 +43,7 @@ protected:
         std::string damaged = rendertest::readBytes(folder / "damaged64.tif");
         damaged.replace(8, 16, std::string(16, '\xff'));
         rendertest::writeBytes(folder / "damaged64.tif", damaged);
+        writeBlocksNotHeld();
         const std::string broken = folder / "Broken.ofx.bundle/Contents/Linux-x86-64";
         ASSERT_EQ(std::system(("mkdir -p '" + broken + "'").c_str()), 0);
         rendertest::writeBytes(broken + "/Broken.ofx", "not a shared object");
@@ -49,6 +51,58 @@ protected:
         ASSERT_EQ(std::system(("mkdir -p '" + cut + "'").c_str()), 0);
         rendertest::writeBytes(cut + "/Cut.ofx",
                                rendertest::readBytes(VELDRIN_OFX_BINARY).substr(0, 100000));
+    }
+
+    // Uncompressed, so that libtiff reads a whole strip's or tile's pixels from its offset
+    // whatever its byte count says: grey 24 x 10 in two tiles of 16 x 16, RGB 11 x 9 in one tile
+    // of 16 x 16 and grey 12 x 10 in three strips of 4 rows, each with a value of its directory
+    // changed.
+    void writeBlocksNotHeld() {
+        rendertest::DoubleTiffLayout tiled;
+        tiled.tileWidth = 16;
+        tiled.tileHeight = 16;
+        rendertest::DoubleTiffLayout striped;
+        striped.rowsPerStrip = 4;
+        const auto written = [](int width, int height, int channels,
+                                const rendertest::DoubleTiffLayout& layout) {
+            const ScratchFolder scratch;
+            const std::vector<double> values(static_cast<size_t>(width) * height * channels, 0.5);
+            rendertest::writeDoubleTiff(scratch / "in.tif", width, height, channels, values,
+                                        layout);
+            return rendertest::readBytes(scratch / "in.tif");
+        };
+        const std::string twoTiles = written(24, 10, 1, tiled);
+        const std::string oneTile = written(11, 9, 3, tiled);
+        const std::string threeStrips = written(12, 10, 1, striped);
+        using rendertest::setTiffTagValue;
+
+        std::string bytes = twoTiles;
+        setTiffTagValue(bytes, TIFFTAG_TILEOFFSETS, 1, 0);
+        setTiffTagValue(bytes, TIFFTAG_TILEBYTECOUNTS, 1, 0);
+        rendertest::writeBytes(folder / "tile-without-data64.tif", bytes);
+        // One tile where the tables hold two: it is larger than its byte count.
+        bytes = twoTiles;
+        setTiffTagValue(bytes, TIFFTAG_TILEWIDTH, 0, 32);
+        rendertest::writeBytes(folder / "tiles-wider-than-stored64.tif", bytes);
+        // Three tiles where the tables hold two: libtiff adds one at offset 0 of 0 bytes.
+        bytes = twoTiles;
+        setTiffTagValue(bytes, TIFFTAG_TILEWIDTH, 0, 8);
+        rendertest::writeBytes(folder / "tiles-narrower-than-stored64.tif", bytes);
+        // 6 GiB a tile.
+        bytes = oneTile;
+        setTiffTagValue(bytes, TIFFTAG_TILEWIDTH, 0, 16777216);
+        rendertest::writeBytes(folder / "huge-tile64.tif", bytes);
+
+        bytes = threeStrips;
+        setTiffTagValue(bytes, TIFFTAG_STRIPBYTECOUNTS, 1, 0);
+        rendertest::writeBytes(folder / "strip-without-data64.tif", bytes);
+        bytes = threeStrips;
+        setTiffTagValue(bytes, TIFFTAG_STRIPOFFSETS, 0, 0);
+        rendertest::writeBytes(folder / "strip-at-offset-0-64.tif", bytes);
+        // The last strip's 2 rows are 192 bytes.
+        bytes = threeStrips;
+        setTiffTagValue(bytes, TIFFTAG_STRIPOFFSETS, 2, static_cast<uint32_t>(bytes.size() - 8));
+        rendertest::writeBytes(folder / "strip-past-the-end64.tif", bytes);
     }
 
     // Runs the tool and checks the failure's form; returns its message.
@@ -99,6 +153,32 @@ TEST_F(RenderToolErrors, EachBadInputGetsAClearOneLineMessage) {
         {"TIFF of 64-bit channels whose compressed data is damaged",
          {folder / "damaged64.tif", b, out},
          "cannot read '" + folder / "damaged64.tif" + "': Decoding error"},
+        {"TIFF of 64-bit channels whose tile has no data",
+         {folder / "tile-without-data64.tif", b, out},
+         "cannot read '" + folder / "tile-without-data64.tif" + "': its tile 1 has no data"},
+        {"TIFF of 64-bit channels whose tile width makes fewer tiles than stored",
+         {folder / "tiles-wider-than-stored64.tif", b, out},
+         "cannot read '" + folder / "tiles-wider-than-stored64.tif" +
+             "': its tile 0 holds fewer bytes than its pixels"},
+        {"TIFF of 64-bit channels whose tile width makes more tiles than stored",
+         {folder / "tiles-narrower-than-stored64.tif", b, out},
+         "cannot read '" + folder / "tiles-narrower-than-stored64.tif" +
+             "': its tile 2 has no data"},
+        {"TIFF of 64-bit channels whose tile width makes a tile of 6 GiB",
+         {a, folder / "huge-tile64.tif", out},
+         "cannot read '" + folder / "huge-tile64.tif" +
+             "': its tile 0 holds fewer bytes than its pixels"},
+        {"TIFF of 64-bit channels whose strip has no data",
+         {folder / "strip-without-data64.tif", b, out},
+         "cannot read '" + folder / "strip-without-data64.tif" + "': its strip 1 has no data"},
+        {"TIFF of 64-bit channels whose strip starts at offset 0",
+         {folder / "strip-at-offset-0-64.tif", b, out},
+         "cannot read '" + folder / "strip-at-offset-0-64.tif" +
+             "': its strip 0 starts inside the file's header"},
+        {"TIFF of 64-bit channels whose strip reaches past the end of the file",
+         {folder / "strip-past-the-end64.tif", b, out},
+         "cannot read '" + folder / "strip-past-the-end64.tif" +
+             "': its strip 2 reaches past the end of the file"},
         {"unknown parameter", {"-s", "opacity=50", a, b, out}, "has no parameter 'opacity'"},
         {"blend-only parameter on the transition",
          {"-e", "transition", "-s", "swap=on", a, b, out},

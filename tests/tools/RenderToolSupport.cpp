@@ -459,6 +459,51 @@ void writeDoubleTiff(const std::string& path, int width, int height, int channel
         throw std::runtime_error(path + " has the wrong byte order");
 }
 
+void setTiffTagValue(std::string& bytes, uint16_t tag, uint32_t index, uint32_t value) {
+    const auto inside = [&](uint64_t offset, int size) {
+        if (offset + size > bytes.size())
+            throw std::runtime_error("the TIFF ends inside its directory");
+    };
+    const auto at = [&](uint64_t offset, int size) {
+        inside(offset, size);
+        uint32_t read = 0;
+        for (int i = size - 1; i >= 0; --i)
+            read = read << 8 | static_cast<unsigned char>(bytes[offset + i]);
+        return read;
+    };
+    if (bytes.compare(0, 4, std::string("II*\0", 4)) != 0)
+        throw std::runtime_error("not a classic little-endian TIFF");
+    const uint32_t directory = at(4, 4);
+    const uint32_t entries = at(directory, 2);
+    for (uint32_t e = 0; e < entries; ++e) {
+        const uint64_t entry = directory + 2 + uint64_t{12} * e;
+        if (at(entry, 2) != tag)
+            continue;
+        const uint32_t type = at(entry + 2, 2);
+        if (type != TIFF_SHORT && type != TIFF_LONG)
+            throw std::runtime_error("tag " + std::to_string(tag) + " is not SHORT or LONG");
+        const uint32_t count = at(entry + 4, 4);
+        if (index >= count)
+            throw std::runtime_error("tag " + std::to_string(tag) + " has no value " +
+                                     std::to_string(index));
+        // libtiff writes a size that fits as a SHORT; a lone one has room to become a LONG.
+        const bool widen = type == TIFF_SHORT && value > 0xFFFF;
+        if (widen && count != 1)
+            throw std::runtime_error(std::to_string(value) + " does not fit a SHORT");
+        if (widen)
+            bytes[entry + 2] = static_cast<char>(TIFF_LONG);
+        const int size = type == TIFF_SHORT && !widen ? 2 : 4;
+        // Values of four bytes or fewer lie in the entry itself.
+        const uint64_t values = uint64_t{count} * size <= 4 ? entry + 8 : at(entry + 8, 4);
+        const uint64_t place = values + uint64_t{index} * size;
+        inside(place, size);
+        for (int i = 0; i < size; ++i)
+            bytes[place + i] = static_cast<char>(value >> (8 * i));
+        return;
+    }
+    throw std::runtime_error("the TIFF has no tag " + std::to_string(tag));
+}
+
 RawImage readFile(const std::string& path) {
     return readWith(path, nullptr);
 }

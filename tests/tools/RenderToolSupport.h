@@ -101,6 +101,11 @@ struct DoubleTiffLayout {
 // libtiff, not OpenImageIO, so that the file does not depend on the reader under test.
 void writeDoubleTiff(const std::string& path, int width, int height, int channels,
                      const std::vector<double>& values, const DoubleTiffLayout& layout);
+// Sets the value at `index` of a SHORT or LONG entry of the first directory of a classic
+// little-endian TIFF (a tile's width, a strip's offset), where the entry holds it or where it
+// points; a single SHORT too small for `value` becomes a LONG. Throws when the tag is absent, is
+// of another type or has no value at `index`, or when `value` cannot be stored there.
+void setTiffTagValue(std::string& bytes, uint16_t tag, uint32_t index, uint32_t value);
 // Reads the file's channels as stored, or converted to `as` when given (OpenImageIO's
 // conversion, as the tool does); a file without alpha gets full-scale alpha.
 RawImage readFile(const std::string& path);

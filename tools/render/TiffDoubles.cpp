@@ -6,10 +6,13 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <sys/stat.h>
 #include <vector>
 
 namespace render {
@@ -81,6 +84,7 @@ struct TiffDoubles::Impl {
     // Channels per value of a block row: one plane's or all.
     uint16_t perPixel() const { return separate ? 1 : channels; }
 
+    void refuseBlocksNotHeld(uint64_t planeRowBytes) const;
     void readStrips(int first, int rows, double* out);
     void readTiles(int first, int rows, double* out);
 };
@@ -166,6 +170,7 @@ TiffDoubles::TiffDoubles(const std::string& path) : impl(std::make_unique<Impl>(
                      " pixels of " + std::to_string(impl->channels) +
                      " channels are too large to decode at once");
     }
+    impl->refuseBlocksNotHeld(planeRowBytes);
 }
 
 TiffDoubles::~TiffDoubles() = default;
@@ -199,6 +204,51 @@ void TiffDoubles::readBand(int first, double* rows) {
         impl->readTiles(first, count, rows);
     else
         impl->readStrips(first, count, rows);
+}
+
+// libtiff 4.5, reading without a memory map, takes an uncompressed strip or tile whole from its
+// offset, as many bytes as its pixels take, whatever its byte count says: a block of no data, or
+// one that a tile size at odds with the tables made, would hand out the file's header or other
+// blocks as its pixels. Each block that a read will ask for is checked, and named as libtiff
+// numbers it, before any is read or a buffer is sized for one.
+void TiffDoubles::Impl::refuseBlocksNotHeld(uint64_t planeRowBytes) const {
+    struct stat file {};
+    if (fstat(TIFFFileno(tiff), &file) != 0)
+        refuse(std::strerror(errno));
+    const auto fileBytes = static_cast<uint64_t>(file.st_size);
+    const uint64_t headerBytes = TIFFIsBigTIFF(tiff) ? 16 : 8;
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    const auto refuseBlock = [&](uint32_t index, const char* reason) {
+        refuse(std::string(tiled ? "its tile " : "its strip ") + std::to_string(index) + " " +
+               reason);
+    };
+    const uint16_t planes = separate ? channels : 1;
+    for (uint16_t plane = 0; plane < planes; ++plane) {
+        for (uint64_t y0 = 0; y0 < height; y0 += blockHeight) {
+            for (uint64_t x0 = 0; x0 < width; x0 += blockWidth) {
+                const auto x = static_cast<uint32_t>(x0);
+                const auto y = static_cast<uint32_t>(y0);
+                const uint32_t index = tiled ? TIFFComputeTile(tiff, x, y, 0, plane)
+                                             : TIFFComputeStrip(tiff, y, plane);
+                // As readStrips and readTiles ask: a strip's rows, the last one's fewer, or a
+                // whole tile.
+                const uint64_t wanted =
+                    tiled ? blockBytes
+                          : planeRowBytes * std::min<uint64_t>(blockHeight, height - y0);
+                const uint64_t offset = TIFFGetStrileOffset(tiff, index);
+                const uint64_t count = TIFFGetStrileByteCount(tiff, index);
+                if (count == 0)
+                    refuseBlock(index, "has no data");
+                if (offset < headerBytes)
+                    refuseBlock(index, "starts inside the file's header");
+                if (count > fileBytes || offset > fileBytes - count)
+                    refuseBlock(index, "reaches past the end of the file");
+                if (compression == COMPRESSION_NONE && count < wanted)
+                    refuseBlock(index, "holds fewer bytes than its pixels");
+            }
+        }
+    }
 }
 
 void TiffDoubles::Impl::readStrips(int first, int rows, double* out) {

@@ -12,8 +12,8 @@ namespace render {
 class TiffDoubles {
 public:
     // Opens the file and checks that it holds grey or RGB channels of 64-bit floats in strips or
-    // tiles of rows of whole pixels. Throws ToolError ("cannot read 'PATH': <reason>") for
-    // anything else, and when libtiff cannot read the header.
+    // tiles of rows of whole pixels, each held by the file. Throws ToolError ("cannot read
+    // 'PATH': <reason>") for anything else, and when libtiff cannot read the header.
     explicit TiffDoubles(const std::string& path);
     ~TiffDoubles();
     TiffDoubles(const TiffDoubles&) = delete;
