@@ -10,6 +10,7 @@
 #include "api/OfxAbiNames.h"
 
 #include <gtest/gtest.h>
+#include <tiff.h>
 
 #include <algorithm>
 #include <memory>
@@ -117,20 +118,46 @@ TEST(RenderToolMemory, TheProcesssOwnLimitsAreCountedBeforeAnyPixelIsRead) {
     EXPECT_FALSE(rendertest::exists(folder / "out.png"));
 }
 
-// A TIFF of 32 channels of doubles in one strip is decoded a strip at a time: 256 MiB of doubles
-// for a picture whose host image takes 16 MiB. The decoder's buffers count before they are made.
+// A TIFF of 64-bit channels is decoded a strip or a tile at a time, into buffers its header sizes:
+// they count before any is made, whatever the picture's own size.
 TEST(RenderToolMemory, TheDecodersBuffersCountBeforeAnyIsMade) {
     ScratchFolder folder;
-    const std::string input = folder / "channels.tif";
-    rendertest::writeFlatDoubleTiff(input, 1000, 1000, 32);
-    const std::optional<rendertest::RunResult> run = runUnderCgroupMemoryLimit(
-        "209715200", Entered::Limited, {input, input, folder / "out.exr"});
-    if (!run)
-        GTEST_SKIP() << "no cgroup with a memory limit can be made here";
-    EXPECT_EQ(run->exitCode, 1);
-    EXPECT_EQ(run->err, "veldrin-render: cannot read '" + input +
-                            "': 1000 x 1000 pixels need about 0.3 GiB of memory to render; this "
-                            "process may use 0.2 GiB (its cgroup's memory limit)\n");
+    // 32 channels of doubles in one strip: 256 MB of them for a host image of 16 MB.
+    rendertest::writeFlatDoubleTiff(folder / "channels.tif", 1000, 1000, 32);
+    // A deflate tile of 11 x 9 pixels whose header says it is 16777216 pixels wide: 6 GiB of
+    // doubles.
+    rendertest::DoubleTiffLayout tiled;
+    tiled.tileWidth = 16;
+    tiled.tileHeight = 16;
+    tiled.compression = rendertest::TiffCompression::Deflate;
+    rendertest::writeDoubleTiff(folder / "wide-tile.tif", 11, 9, 3,
+                                std::vector<double>(11 * 9 * 3, 0.5), tiled);
+    std::string wideTile = rendertest::readBytes(folder / "wide-tile.tif");
+    rendertest::setTiffTagValue(wideTile, TIFFTAG_TILEWIDTH, 0, 16777216);
+    rendertest::writeBytes(folder / "wide-tile.tif", wideTile);
+    struct Case {
+        const char* what;
+        std::string input;
+        const char* limit;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"many channels in one strip", folder / "channels.tif", "209715200",
+         "1000 x 1000 pixels need about 0.3 GiB of memory to render; this process may use 0.2 "
+         "GiB (its cgroup's memory limit)"},
+        {"a tile far wider than the picture", folder / "wide-tile.tif", "2147483648",
+         "11 x 9 pixels need about 6.0 GiB of memory to render; this process may use 2.0 GiB "
+         "(its cgroup's memory limit)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<rendertest::RunResult> run = runUnderCgroupMemoryLimit(
+            c.limit, Entered::Limited, {c.input, c.input, folder / "out.exr"});
+        if (!run)
+            GTEST_SKIP() << "no cgroup with a memory limit can be made here";
+        EXPECT_EQ(run->exitCode, 1);
+        EXPECT_EQ(run->err, "veldrin-render: cannot read '" + c.input + "': " + c.expected + "\n");
+    }
     EXPECT_FALSE(rendertest::exists(folder / "out.exr"));
 }
 
