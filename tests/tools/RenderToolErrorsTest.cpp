@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -74,35 +75,31 @@ protected:
         const std::string twoTiles = written(24, 10, 1, tiled);
         const std::string oneTile = written(11, 9, 3, tiled);
         const std::string threeStrips = written(12, 10, 1, striped);
-        using rendertest::setTiffTagValue;
+        struct Change {
+            uint16_t tag;
+            uint32_t index;
+            uint32_t value;
+        };
+        const auto writeChanged = [&](const std::string& name, std::string bytes,
+                                      std::initializer_list<Change> changes) {
+            for (const Change& change : changes)
+                rendertest::setTiffTagValue(bytes, change.tag, change.index, change.value);
+            rendertest::writeBytes(folder / name, bytes);
+        };
 
-        std::string bytes = twoTiles;
-        setTiffTagValue(bytes, TIFFTAG_TILEOFFSETS, 1, 0);
-        setTiffTagValue(bytes, TIFFTAG_TILEBYTECOUNTS, 1, 0);
-        rendertest::writeBytes(folder / "tile-without-data64.tif", bytes);
+        writeChanged("tile-without-data64.tif", twoTiles,
+                     {{TIFFTAG_TILEOFFSETS, 1, 0}, {TIFFTAG_TILEBYTECOUNTS, 1, 0}});
         // One tile where the tables hold two: it is larger than its byte count.
-        bytes = twoTiles;
-        setTiffTagValue(bytes, TIFFTAG_TILEWIDTH, 0, 32);
-        rendertest::writeBytes(folder / "tiles-wider-than-stored64.tif", bytes);
+        writeChanged("tiles-wider-than-stored64.tif", twoTiles, {{TIFFTAG_TILEWIDTH, 0, 32}});
         // Three tiles where the tables hold two: libtiff adds one at offset 0 of 0 bytes.
-        bytes = twoTiles;
-        setTiffTagValue(bytes, TIFFTAG_TILEWIDTH, 0, 8);
-        rendertest::writeBytes(folder / "tiles-narrower-than-stored64.tif", bytes);
+        writeChanged("tiles-narrower-than-stored64.tif", twoTiles, {{TIFFTAG_TILEWIDTH, 0, 8}});
         // 6 GiB a tile.
-        bytes = oneTile;
-        setTiffTagValue(bytes, TIFFTAG_TILEWIDTH, 0, 16777216);
-        rendertest::writeBytes(folder / "huge-tile64.tif", bytes);
-
-        bytes = threeStrips;
-        setTiffTagValue(bytes, TIFFTAG_STRIPBYTECOUNTS, 1, 0);
-        rendertest::writeBytes(folder / "strip-without-data64.tif", bytes);
-        bytes = threeStrips;
-        setTiffTagValue(bytes, TIFFTAG_STRIPOFFSETS, 0, 0);
-        rendertest::writeBytes(folder / "strip-at-offset-0-64.tif", bytes);
+        writeChanged("huge-tile64.tif", oneTile, {{TIFFTAG_TILEWIDTH, 0, 16777216}});
+        writeChanged("strip-without-data64.tif", threeStrips, {{TIFFTAG_STRIPBYTECOUNTS, 1, 0}});
+        writeChanged("strip-at-offset-0-64.tif", threeStrips, {{TIFFTAG_STRIPOFFSETS, 0, 0}});
         // The last strip's 2 rows are 192 bytes.
-        bytes = threeStrips;
-        setTiffTagValue(bytes, TIFFTAG_STRIPOFFSETS, 2, static_cast<uint32_t>(bytes.size() - 8));
-        rendertest::writeBytes(folder / "strip-past-the-end64.tif", bytes);
+        writeChanged("strip-past-the-end64.tif", threeStrips,
+                     {{TIFFTAG_STRIPOFFSETS, 2, static_cast<uint32_t>(threeStrips.size() - 8)}});
     }
 
     // Runs the tool and checks the failure's form; returns its message.
