@@ -44,11 +44,18 @@ double addressSpaceLimit() {
     return static_cast<double>(limit.rlim_cur);
 }
 
-// The libraries mapped before main, OpenImageIO's above all, take a large part of a tight limit.
+// The libraries mapped before main, OpenImageIO's above all, take a large part of a tight limit:
+// the first field of /proc/self/statm counts the pages mapped.
 double addressSpaceMapped() {
     std::string statm;
-    return veldrin::readWholeFile("/proc/self/statm", statm, veldrin::kLimitFileBytes)
-               ? mappedBytes(statm, sysconf(_SC_PAGESIZE))
+    if (!veldrin::readWholeFile("/proc/self/statm", statm, veldrin::kLimitFileBytes))
+        return 0.0;
+    const std::vector<std::string> fields = veldrin::fieldsOf(statm);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    int64_t pages = 0;
+    return !fields.empty() && pageSize > 0 && veldrin::parseWholeNumber(fields[0], pages) &&
+                   pages > 0
+               ? static_cast<double>(pages) * pageSize
                : 0.0;
 }
 
@@ -58,15 +65,6 @@ double cgroupMemoryLimit(const std::string& limitFile) {
     int64_t bytes = 0;
     return veldrin::parseWholeNumber(limitFile, bytes) && bytes > 0 ? static_cast<double>(bytes)
                                                                     : 0.0;
-}
-
-double mappedBytes(const std::string& statm, long pageSize) {
-    const std::vector<std::string> fields = veldrin::fieldsOf(statm);
-    int64_t pages = 0;
-    return !fields.empty() && pageSize > 0 && veldrin::parseWholeNumber(fields[0], pages) &&
-                   pages > 0
-               ? static_cast<double>(pages) * pageSize
-               : 0.0;
 }
 
 MemoryBound processMemoryBound() {

@@ -20,9 +20,6 @@ struct MemoryBound {
 // and for any text that is not a positive whole number.
 double cgroupMemoryLimit(const std::string& limitFile);
 
-// The size of the address space mapped in a /proc/PID/statm line, in bytes; 0 when unreadable.
-double mappedBytes(const std::string& statm, long pageSize);
-
 // The bound that leaves the least: the machine's physical memory, the smallest memory limit of the
 // process's own cgroup and of the groups above it, and its address-space limit (ulimit -v) less
 // what is mapped already; a bound that cannot be read is left out.
