@@ -206,29 +206,31 @@ bool readWholeFile(const std::string& path, std::string& contents, size_t maxByt
 
 namespace {
 
-// The process's /proc/self/cgroup and /proc/self/mountinfo; false where either cannot be read.
-bool readOwnCgroupTables(std::string& cgroups, std::string& mountInfo) {
+using Placement = std::vector<CgroupFolder> (*)(const std::string&, const std::string&,
+                                                const std::string&);
+
+// `place` applied to the process's /proc/self/cgroup and /proc/self/mountinfo; none where either
+// cannot be read.
+std::vector<CgroupFolder> placeOwnCgroups(Placement place, const std::string& controller) {
     // Far more than the mount table of a node that runs thousands of containers.
     constexpr size_t kMostTableBytes = size_t{64} << 20;
-    return readWholeFile("/proc/self/cgroup", cgroups, kMostTableBytes) &&
-           readWholeFile("/proc/self/mountinfo", mountInfo, kMostTableBytes);
+    std::string cgroups;
+    std::string mountInfo;
+    if (!readWholeFile("/proc/self/cgroup", cgroups, kMostTableBytes) ||
+        !readWholeFile("/proc/self/mountinfo", mountInfo, kMostTableBytes)) {
+        return {};
+    }
+    return place(cgroups, mountInfo, controller);
 }
 
 } // namespace
 
 std::vector<CgroupFolder> ownCgroupFolders(const std::string& controller) {
-    std::string cgroups;
-    std::string mountInfo;
-    return readOwnCgroupTables(cgroups, mountInfo) ? cgroupFolders(cgroups, mountInfo, controller)
-                                                   : std::vector<CgroupFolder>{};
+    return placeOwnCgroups(cgroupFolders, controller);
 }
 
 std::vector<CgroupFolder> ownCgroupLimitFolders(const std::string& controller) {
-    std::string cgroups;
-    std::string mountInfo;
-    return readOwnCgroupTables(cgroups, mountInfo)
-               ? cgroupLimitFolders(cgroups, mountInfo, controller)
-               : std::vector<CgroupFolder>{};
+    return placeOwnCgroups(cgroupLimitFolders, controller);
 }
 
 #else

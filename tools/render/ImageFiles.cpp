@@ -182,9 +182,7 @@ ChannelMap channelMapOf(const OIIO::ImageSpec& header) {
 // `stride` values a pixel.
 using RowSink = std::function<void(const unsigned char* in, int stride, int row)>;
 
-// Decoded a band of rows at a time, so nothing picture-sized is filled before the file has shown
-// its pixels. A band holds whole rows of tiles for tiled files (OpenImageIO 2.4 divides by zero
-// reading them by scanlines).
+// The rows that decodeWithOpenImageIO decodes together, each of `fileRow` bytes.
 int openImageIOBandRows(const OIIO::ImageSpec& header, size_t fileRow) {
     const int height = header.height;
     const int unitHeight = header.tile_width > 0 ? header.tile_height : 1;
@@ -194,6 +192,9 @@ int openImageIOBandRows(const OIIO::ImageSpec& header, size_t fileRow) {
     return static_cast<int>(std::min<size_t>(unitRows * unitsPerBand, height));
 }
 
+// Decoded a band of rows at a time, so nothing picture-sized is filled before the file has shown
+// its pixels. A band holds whole rows of tiles for tiled files (OpenImageIO 2.4 divides by zero
+// reading them by scanlines).
 void decodeWithOpenImageIO(OIIO::ImageInput& input, const OIIO::ImageSpec& header, int channels,
                            OIIO::TypeDesc type, const std::string& path, const RowSink& store) {
     const int width = header.width;
@@ -333,15 +334,15 @@ int InputFile::height() const {
 
 double InputFile::decoderBytes(Depth depth) const {
     const OIIO::ImageSpec& header = impl->header;
-    const double typeBytes = static_cast<double>(channelType(depth).size());
+    const size_t typeBytes = channelType(depth).size();
     if (impl->doubles) {
         // decodeTiffDoubles's band of doubles and its converted row, and the decoder's own block.
         const double rowValues = static_cast<double>(header.width) * impl->doubles->channels();
         return rowValues * impl->doubles->bandHeight() * sizeof(double) + rowValues * typeBytes +
                impl->doubles->blockBytes();
     }
-    const size_t fileRow = static_cast<size_t>(header.width) * channelMapOf(header).channels *
-                           channelType(depth).size();
+    const size_t fileRow =
+        static_cast<size_t>(header.width) * channelMapOf(header).channels * typeBytes;
     return static_cast<double>(fileRow) * openImageIOBandRows(header, fileRow);
 }
 
